@@ -1,0 +1,19 @@
+// The sizes and distances that the linker script, the start-up code and the UEFI side agree on.
+#pragma once
+
+#include "arm/constant.h"
+
+CONSTANT header_page_size = 0x1000;
+CONSTANT pe_section_alignment = 0x1000;
+CONSTANT pe_file_alignment = 0x200;
+
+CONSTANT startup_stack_size = 0x1000;
+CONSTANT decompressor_heap_size = 0x10000;
+
+// The kernel goes this far above the start of usable RAM, with the section table directly below it.
+CONSTANT kernel_offset = 0x8000;
+CONSTANT section_table_size = 0x4000;
+
+// A moved image starts at the kernel's end plus the gap, rounded down to the alignment.
+CONSTANT self_move_gap = 0x900;
+CONSTANT self_move_alignment = 0x100;

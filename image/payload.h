@@ -1,0 +1,10 @@
+// What payload.S holds.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+// The .xz stream and the size word behind it.
+extern const uint8_t payload_begin[];
+extern const uint8_t payload_end[];
+}

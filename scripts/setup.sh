@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that a job needs and this machine lacks.
+#
+#   setup.sh [image] [run] [test] [format]
+set -euo pipefail
+
+declare -A packages=(
+  [image]="gcc-arm-none-eabi binutils-arm-none-eabi libnewlib-dev libstdc++-arm-none-eabi-dev cmake ninja-build
+           python3 xz-utils bzip2"
+  [run]="qemu-system-arm"
+  [test]="g++ libgtest-dev libgmock-dev device-tree-compiler"
+  [format]="clang-format"
+)
+
+# Elsewhere than on Debian the tools are the user's to provide; the build says which one it misses.
+command -v dpkg-query >/dev/null || exit 0
+
+missing=()
+for job in "$@"; do
+  for package in ${packages[$job]}; do
+    status=$(dpkg-query --show --showformat='${db:Status-Status}' "$package" 2>/dev/null) || true
+    [[ $status == installed* ]] || missing+=("$package")
+  done
+done
+((${#missing[@]})) || exit 0
+
+echo "Installing missing packages: ${missing[*]}"
+apt=(env DEBIAN_FRONTEND=noninteractive apt-get -qq -o Dpkg::Use-Pty=0)
+((EUID == 0)) || apt=(sudo "${apt[@]}")
+"${apt[@]}" update || echo "Some package lists could not be refreshed; trying with what there is." >&2
+"${apt[@]}" install --yes --no-install-recommends "${missing[@]}" >/dev/null
