@@ -7,9 +7,14 @@ if(NOT KESTU_KERNEL_FIGURE MATCHES "^(0|[1-9][0-9]*|0x[0-9A-Fa-f]+)$")
 endif()
 
 add_library(hand_written OBJECT
+  cache/clean.S
+  cache/dispatch.S
+  cache/mmu.S
+  cache/mpu.S
   image/header.S
   image/size_table.S
   startup/entry.S
+  startup/hyp_shim.S
   startup/kernel_entry.S
   startup/stand_ins.S)
 set_source_files_properties(image/size_table.S PROPERTIES COMPILE_DEFINITIONS KERNEL_FIGURE=${KESTU_KERNEL_FIGURE})

@@ -4,9 +4,22 @@
 #include "demo/console.h"
 #include "demo/tree_report.h"
 
+struct hyp_registers {
+  uint32_t hcr, hcptr, hstr, hdcr, vpidr, vmpidr;
+};
+extern "C" void read_hyp_registers(hyp_registers* out);
+
 namespace {
 
 const char* on_off(uint32_t bit) { return bit ? "on" : "off"; }
+
+void report_hyp_registers() {
+  hyp_registers hyp;
+  read_hyp_registers(&hyp);
+  report("HYP traps", "hcr=", hex{hyp.hcr}, " hcptr=", hex{hyp.hcptr}, " hstr=", hex{hyp.hstr},
+         " hdcr=", hex{hyp.hdcr});
+  report("HYP identity", "vpidr=", hex{hyp.vpidr}, " vmpidr=", hex{hyp.vmpidr});
+}
 
 }  // namespace
 
@@ -21,6 +34,7 @@ extern "C" [[noreturn]] void demo_main(uint32_t r0, uint32_t r1, const void* r2,
   report("processor", "mode=", mode, " cpsr=", hex{cpu.cpsr}, " control=", hex{cpu.control});
   report("caches", "mmu=", on_off(cpu.control & SCTLR_M), " data=", on_off(cpu.control & SCTLR_C),
          " instruction=", on_off(cpu.control & SCTLR_I));
+  if (cpu.in_hyp_mode()) report_hyp_registers();
   report_boot_data(r2);
 
   const bool sound = r0 == 0 && (in_svc_mode || cpu.in_hyp_mode()) && !(cpu.control & (SCTLR_M | SCTLR_C));

@@ -18,3 +18,18 @@ routine semihosting_call
         svc     SEMIHOSTING_SVC
         pop     {r4, pc}
 end_routine semihosting_call
+
+        code_section .text.read_hyp_registers
+
+@ r0 = where to put the fields of hyp_registers.
+routine read_hyp_registers
+        read_cp15 r1, HCR
+        read_cp15 r2, HCPTR
+        read_cp15 r3, HSTR
+        stmia   r0!, {r1-r3}
+        read_cp15 r1, HDCR
+        read_cp15 r2, VPIDR
+        read_cp15 r3, VMPIDR
+        stmia   r0, {r1-r3}
+        return
+end_routine read_hyp_registers

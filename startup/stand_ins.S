@@ -1,4 +1,4 @@
-@ Holds the places of the cache code, the HYP shim and the UEFI side, which are still to be written.
+@ Holds the place of the UEFI side, which is still to be written.
 #include "arm/assembly.inc"
 
 .macro stand_in section, name, alignment=4
@@ -9,14 +9,6 @@ routine \name
 end_routine \name
 .endm
 
-        stand_in .cache.enable, caches_enable
-        stand_in .cache.dispatch, dispatch_cache_op, 32
-        stand_in .cache.disable.entry, caches_disable, 32
-        stand_in .cache.clean.entry, caches_clean_range
-        stand_in .cache.clean, hyp_kernel_entry_vectors, 32
-        stand_in .startup.hyp_shim, hyp_shim_vectors, 32
-        stand_in .startup.hyp_shim, hyp_shim_setup
-        stand_in .startup.hyp_shim, hyp_request_vector_base
         stand_in .startup.uefi_handoff, uefi_handoff
         .global uefi_handoff_end
 uefi_handoff_end:
