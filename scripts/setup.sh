@@ -8,7 +8,7 @@ declare -A packages=(
   [image]="gcc-arm-none-eabi binutils-arm-none-eabi libnewlib-dev libstdc++-arm-none-eabi-dev cmake ninja-build
            python3 xz-utils bzip2"
   [run]="qemu-system-arm"
-  [test]="g++ libgtest-dev libgmock-dev device-tree-compiler"
+  [test]="g++ libgtest-dev libgmock-dev libunicorn-dev device-tree-compiler"
   [format]="clang-format"
 )
 

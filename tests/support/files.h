@@ -1,6 +1,7 @@
 // Bytes, files and scratch folders.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>

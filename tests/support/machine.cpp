@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::chrono::seconds time_limit(120);
+constexpr std::chrono::seconds time_limit(90);
 
 size_t find_line(const std::string& output, const std::string& label) {
   return output.find("\n  " + label + "  ");

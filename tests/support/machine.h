@@ -14,6 +14,7 @@ struct board {
 
 inline const board bare_board{"none", 0};
 inline const board virt_board{"virt,highmem=off", 0x40000000};
+inline const board virt_board_with_hyp{"virt,highmem=off,virtualization=on", 0x40000000};
 
 // What the demo kernel printed: lines of a label and `key=value` pairs.
 struct demo_report {

@@ -1,8 +1,8 @@
 #include "tests/support/process.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,21 +17,25 @@ process::process(const command& arguments, seconds time_limit)
   for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
 
-  int ends[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) give_up("got no channel");
+  int input[2], output[2];
+  if (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0) give_up("got no pipes");
   pid_ = fork();
   if (pid_ < 0) give_up("could not be forked");
   if (pid_ == 0) {
     setpgid(0, 0);
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    for (const int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) dup2(ends[1], stream);
+    dup2(input[0], STDIN_FILENO);
+    dup2(output[1], STDOUT_FILENO);
+    dup2(output[1], STDERR_FILENO);
     execvp(argv[0], argv.data());
     perror(argv[0]);
     _exit(127);
   }
   setpgid(pid_, pid_);
-  close(ends[1]);
-  channel_ = ends[0];
+  close(input[0]);
+  close(output[1]);
+  to_child_ = input[1];
+  from_child_ = output[0];
 }
 
 process::~process() {
@@ -39,12 +43,13 @@ process::~process() {
     kill(-pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
-  close(channel_);
+  close(to_child_);
+  close(from_child_);
 }
 
 void process::send(std::string_view input) {
-  if (::send(channel_, input.data(), input.size(), MSG_NOSIGNAL) != std::ssize(input))
-    give_up("took no input");
+  signal(SIGPIPE, SIG_IGN);
+  if (write(to_child_, input.data(), input.size()) != std::ssize(input)) give_up("took no input");
 }
 
 std::string process::expect(std::string_view text) {
@@ -68,11 +73,11 @@ int process::finish() {
 
 bool process::read_more() {
   const auto left = duration_cast<milliseconds>(deadline_ - steady_clock::now()).count();
-  pollfd wanted{.fd = channel_, .events = POLLIN};
+  pollfd wanted{.fd = from_child_, .events = POLLIN};
   if (left <= 0 || poll(&wanted, 1, static_cast<int>(left)) == 0) give_up("ran out of time");
 
   char buffer[4096];
-  const ssize_t size = read(channel_, buffer, sizeof buffer);
+  const ssize_t size = read(from_child_, buffer, sizeof buffer);
   if (size > 0) output_.append(buffer, static_cast<size_t>(size));
   return size > 0;
 }

@@ -33,7 +33,8 @@ class process {
   std::string name_;
   std::chrono::steady_clock::time_point deadline_;
   pid_t pid_;
-  int channel_;
+  int to_child_;
+  int from_child_;
   std::string output_;
   size_t matched_ = 0;
 };

@@ -1,0 +1,50 @@
+#include <gmock/gmock.h>
+
+#include "tests/support/device_tree.h"
+#include "tests/support/processor_model.h"
+
+namespace {
+
+TEST(Entry, InUserModeAsksTheHostForSvcMode) {
+  const boot_image image;
+  processor_model cpu(armv4_processor, image, 0x41000000);
+  cpu.set_cpsr(0x10);
+  cpu.set_r(1, 0x111);
+  cpu.run_to_kernel("boot_image_header", 0x40008000);
+
+  EXPECT_THAT(cpu.take_trace(), testing::StartsWith("semihosting=0x17 drain"));
+  EXPECT_EQ(cpu.cpsr() & 0xFF, 0xD3u);
+  EXPECT_EQ(cpu.r(1), 0x111u);
+}
+
+TEST(Entry, DefersTheCachesWhileTheSectionTableCouldLandOnTheImage) {
+  const boot_image image;
+  constexpr uint32_t destination = 0x40208000;
+  const bytes tree = compile_tree("memory { device_type = \"memory\"; reg = <0x40200000 0x1000000>; };");
+  const uint32_t at_the_limit = destination - image["bss_end"] - 0x103FF8;
+  const std::pair<uint32_t, bool> cases[] = {{at_the_limit, false},
+                                             {at_the_limit + 8, true},
+                                             {destination - 0x2000, true},
+                                             {destination - 0x1000, false}};
+
+  for (const auto& [address, deferred] : cases) {
+    processor_model cpu(lpae_processor, image, address);
+    cpu.write(0x1000, tree);
+    cpu.set_r(2, 0x1000);
+    cpu.run(address, cpu.address_of("check_overlap_and_move"));
+    EXPECT_EQ(cpu.r(4), destination | deferred) << hex(address);
+    EXPECT_EQ(cpu.system_registers["SCTLR"] & 1, !deferred) << hex(address);
+  }
+}
+
+TEST(Entry, ClearsTheVariablesAndNotAByteMore) {
+  const boot_image image;
+  processor_model cpu(armv4_processor, image, 0x41000000);
+  cpu.run(cpu.address_of("boot_entry"), cpu.address_of("unpack_kernel_image"));
+
+  bytes expected(image["bss_end"] - image["bss_begin"]);
+  expected.push_back(0xA5);
+  EXPECT_EQ(cpu.read(cpu.address_of("bss_begin"), expected.size()), expected);
+}
+
+}  // namespace
