@@ -3,7 +3,7 @@
 // `CONSTANT name = value;` defines a number once for C++, the assembler and the linker script.
 #ifdef __cplusplus
 #include <cstdint>
-#define CONSTANT inline constexpr uint32_t
+#define CONSTANT constexpr uint32_t
 #else
 #define CONSTANT
 #endif
