@@ -16,7 +16,7 @@ add_library(hand_written OBJECT
   startup/entry.S
   startup/hyp_shim.S
   startup/kernel_entry.S
-  startup/stand_ins.S)
+  startup/uefi_handoff.S)
 set_source_files_properties(image/size_table.S PROPERTIES COMPILE_DEFINITIONS KERNEL_FIGURE=${KESTU_KERNEL_FIGURE})
 
 add_library(runtime STATIC
@@ -27,6 +27,8 @@ target_compile_options(runtime PRIVATE -fno-tree-loop-distribute-patterns)
 
 # The decompression side alone runs after the fix-up, and reaches its variables through the GOT.
 target_compile_options(decompress PRIVATE -fno-pie -fpic)
+
+target_compile_options(uefi PRIVATE -include ${PROJECT_SOURCE_DIR}/runtime/hidden.h)
 
 # Nearly all of a boot is spent in these.
 target_compile_options(xz_embedded PRIVATE -O3 -fno-schedule-insns)
@@ -49,8 +51,8 @@ set(link_command
   ${CMAKE_C_COMPILER} ${machine_options} ${bare_link_options} -Wl,--emit-relocs -T ${CMAKE_BINARY_DIR}/image.ld
   $<JOIN:$<TARGET_OBJECTS:hand_written>,\n>
   -Wl,--start-group
-  $<TARGET_FILE:startup> $<TARGET_FILE:decompress> $<TARGET_FILE:xz_embedded> $<TARGET_FILE:fdt>
-  $<TARGET_FILE:runtime>
+  $<TARGET_FILE:uefi> $<TARGET_FILE:startup> $<TARGET_FILE:decompress> $<TARGET_FILE:xz_embedded>
+  $<TARGET_FILE:fdt> $<TARGET_FILE:runtime>
   -Wl,--end-group -lgcc)
 list(JOIN link_command "\n" link_command)
 file(GENERATE OUTPUT link_command.txt CONTENT "${link_command}\n")

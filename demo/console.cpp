@@ -6,8 +6,6 @@ extern "C" void semihosting_call(uint32_t operation, const void* argument);
 
 namespace {
 
-constexpr uint32_t ADP_Stopped_ApplicationExit = 0x20026;
-
 void print_character(char character) { semihosting_call(SEMIHOSTING_WRITEC, &character); }
 
 void print_digit(uint32_t digit) { print_character("0123456789abcdef"[digit]); }
@@ -30,7 +28,13 @@ void print_item(hex number) {
   }
 }
 
+void begin_line(std::string_view label) {
+  constexpr size_t label_width = 12;
+  print("  ", label, "  ");
+  for (size_t column = label.size(); column < label_width; ++column) print(" ");
+}
+
 void exit_emulator(uint32_t status) {
-  const uint32_t reason[] = {ADP_Stopped_ApplicationExit, status};
+  const uint32_t reason[] = {SEMIHOSTING_APPLICATION_EXIT, status};
   for (;;) semihosting_call(SEMIHOSTING_EXIT_EXTENDED, reason);
 }

@@ -17,12 +17,12 @@ void print(Items... items) {
   (print_item(items), ...);
 }
 
-// One line of the report: the label in its column, then the items.
+// A line of the report opens with its label, in a column of its own.
+void begin_line(std::string_view label);
+
 template <typename... Items>
 void report(std::string_view label, Items... items) {
-  constexpr size_t label_width = 14;
-  print("  ", label, " ");
-  for (size_t column = label.size(); column < label_width; ++column) print(" ");
+  begin_line(label);
   print(items..., "\n");
 }
 

@@ -41,6 +41,7 @@ SECTIONS {
     got_limit = .;
     *(.got.plt)
     *(.data .data.*)
+    *libuefi.a:(.bss .bss.*) /* they are in use long before anything is cleared */
     . = ALIGN(pe_file_alignment);
     image_data_end = .;
   }

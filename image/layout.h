@@ -17,3 +17,9 @@ CONSTANT section_table_size = 0x4000;
 // A moved image starts at the kernel's end plus the gap, rounded down to the alignment.
 CONSTANT self_move_gap = 0x900;
 CONSTANT self_move_alignment = 0x100;
+
+// On the UEFI road the kernel's memory is reserved from the firmware. The reservation starts a little
+// above the kernel's base, early enough to hold the section table.
+CONSTANT reservation_offset = 0x3000;
+CONSTANT reservation_size = 0x2000000;
+CONSTANT uefi_kernel_size_limit = reservation_offset + reservation_size - kernel_offset;

@@ -7,4 +7,7 @@ extern "C" {
 // The .xz stream and the size word behind it.
 extern const uint8_t payload_begin[];
 extern const uint8_t payload_end[];
+
+// The kernel's length.
+extern const uint32_t decompressed_size_word;
 }

@@ -21,7 +21,7 @@ KNOWN_SECTIONS = {".header", ".startup", ".text", ".rodata", ".payload", ".data"
 
 ARMV4_MNEMONIC = re.compile(
     r"((and|eor|sub|rsb|add|adc|sbc|rsc|orr|mov|bic|mvn|lsl|lsr|asr|ror|rrx|mul|mla|[su]mull|[su]mlal)s?"
-    r"|tst|teq|cmp|cmn|ldr(s?[bh])?|str[bh]?|(ldm|stm)(i[ab]|d[ab]|fd|fa)?|push|pop|bl?|mrs|msr|mrc|mcr|udf)"
+    r"|tst|teq|cmp|cmn|ldr(s?[bh])?|str[bh]?|(ldm|stm)(i[ab]|d[ab]|fd|fa)?|push|pop|bl?|mrs|msr|mrc|mcr|svc|udf)"
     r"(eq|ne|cs|cc|mi|pl|vs|vc|hi|ls|ge|lt|gt|le)?"
 )
 ARMV4_NOP = "e1a00000"

@@ -106,7 +106,12 @@ def make_image(options):
         replace_file(options.elf, elf.path.read_bytes())
 
     print(f"Kernel: {len(kernel):>10,} bytes  {options.kernel}")
-    print(f"Image:  {len(image):>10,} bytes  {options.image}")
+    print(f"Image:  {len(image):>10,} bytes  {options.image}", flush=True)
+    if len(kernel) > (limit := elf["uefi_kernel_size_limit"].address):
+        print(
+            f"warning: UEFI takes kernels of up to {limit:,} bytes; only a boot loader can start this image",
+            file=sys.stderr,
+        )
 
 
 def main():

@@ -1,0 +1,13 @@
+// The words of the command line that are meant for the image itself. The kernel gets them too.
+#pragma once
+
+#include "uefi/api/base.h"
+
+// Sets what uefi/services/settings.h declares; a later word wins over an earlier one. It fails only for want
+// of memory, and then changes nothing. `command_line` may be null.
+EFI_STATUS parse_stub_options(const char* command_line);
+
+// The file loader shows the load options to this before it scans them. It leaves them as they are.
+void load_options_hook(const CHAR16*& options, uint32_t& size);
+
+bool is_opt_spare_clear();
