@@ -62,6 +62,14 @@ TEST_F(MakeImage, RefusesABadKernelAndKeepsTheEarlierImage) {
   }
 }
 
+TEST_F(MakeImage, WarnsOfAKernelThatIsTooLargeForUefi) {
+  for (const size_t size : {0x1FFB000u, 0x1FFB001u}) {
+    const std::string output = run(make_image_command(scratch_.put("kernel", bytes(size)), image_));
+    EXPECT_THAT(output, HasSubstr("Compressing"));
+    EXPECT_EQ(output.find("only a boot loader can start") != output.npos, size > 0x1FFB000) << output;
+  }
+}
+
 TEST_F(MakeImage, TakesTheKernelFigureFromABuildSetting) {
   ASSERT_EQ(make({}, local_libraries + " -DKESTU_KERNEL_FIGURE=375000").status, 0);
   const bytes file = read_file(scratch_ / "build/kestu.img");

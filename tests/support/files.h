@@ -11,7 +11,7 @@
 #include <vector>
 
 using bytes = std::vector<uint8_t>;
-using path = std::filesystem::path;
+using std::filesystem::path;
 
 bytes read_file(const path& file);
 void write_file(const path& file, std::span<const uint8_t> contents);
