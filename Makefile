@@ -1,7 +1,8 @@
 # The front door. CMake does the building, in $(BUILD)/arm for the image and $(BUILD)/host for the tests.
 #
 #   make image [KERNEL=file] [IMAGE=file]   wrap a raw kernel (by default the demo kernel)
-#   make run [ROAD=loader] [CMDLINE=text]   boot that image in QEMU, from UEFI or from a boot loader
+#   make run [ROAD=loader] [CMDLINE=text] [INITRD=file]
+#                                           boot that image in QEMU, from UEFI or from a boot loader
 #   make test                               run every test
 #   make format, make format-check, make clean
 #
@@ -14,7 +15,7 @@ IMAGE ?= $(BUILD)/kestu.img
 # What the user typed reaches the recipes through the environment, so that neither make nor the
 # shell reads a meaning into any character of it.
 verbatim = $(if $(filter file,$(origin $1)),$($1),$(value $1))
-$(foreach name,KERNEL IMAGE CMDLINE,$(eval override export $(name) := $$(call verbatim,$(name))))
+$(foreach name,KERNEL IMAGE CMDLINE INITRD,$(eval override export $(name) := $$(call verbatim,$(name))))
 
 CONFIGURE = cmake -S . -G Ninja $(CMAKE_FLAGS) >/dev/null
 SOURCES = $(shell find . -path ./$(BUILD) -prune -o \( -name '*.cpp' -o -name '*.h' \) -print)

@@ -5,10 +5,15 @@
 #include <span>
 
 #include "demo/console.h"
+#include "uefi/api/event_log.h"
 #include "uefi/entry/cpu_state.h"
+#include "uefi/entry/initrd.h"
 #include "uefi/entry/memreserve.h"
 #include "uefi/services/firmware.h"
 #include "uefi/services/memory_map.h"
+#include "uefi/tables/random_seed.h"
+#include "uefi/tables/screen.h"
+#include "uefi/tables/tpm_log.h"
 
 namespace {
 
@@ -60,6 +65,26 @@ void describe(const memreserve_record& record) {
   print(" words=", record.words[0], ",", record.words[1], ",", hex{record.long_word});
 }
 
+void describe(const initrd_table& disk) { print(" base=", hex{disk.base}, " size=", disk.size); }
+
+void describe(const random_seed_table& seed) { print(" size=", seed.seed_size); }
+
+void describe(const screen_description& screen) {
+  print(" width=", screen.frame_width, " height=", screen.frame_height, " bits=", screen.bits_per_pixel,
+        " line=", screen.line_bytes,
+        " base=", hex{uint64_t{screen.frame_base_high} << 32 | screen.frame_base_low},
+        " bytes=", screen.frame_bytes);
+}
+
+void describe(const tpm_event_log_table& log) {
+  print(" version=", log.log_version, " size=", log.log_size,
+        " final_events_size=", log.final_events_size_at_copy);
+}
+
+void describe(const EFI_TCG2_FINAL_EVENTS_TABLE& events) {
+  print(" count=", static_cast<uint32_t>(events.NumberOfEvents));
+}
+
 template <typename Record>
 void report_table(std::span<const EFI_CONFIGURATION_TABLE> tables, const EFI_GUID& guid, const char* name) {
   for (const EFI_CONFIGURATION_TABLE& table : tables) {
@@ -87,4 +112,9 @@ void report_uefi_state(const void* tree) {
   report_table<memory_map_record>(tables, KESTU_EFI_MEMORY_MAP_TABLE_GUID, "memory map");
   report_table<cpu_state_record>(tables, KESTU_EFI_CPU_STATE_GUID, "CPU state");
   report_table<memreserve_record>(tables, KESTU_EFI_MEMRESERVE_CONFIG_TABLE_GUID, "reservations");
+  report_table<initrd_table>(tables, KESTU_EFI_INITRD_MEDIA_GUID, "RAM disk");
+  report_table<random_seed_table>(tables, KESTU_EFI_RNG_SEED_TABLE_GUID, "random seed");
+  report_table<screen_description>(tables, KESTU_EFI_SCREEN_DESCRIPTION_GUID, "screen");
+  report_table<tpm_event_log_table>(tables, KESTU_EFI_TPM_LOG_TABLE_GUID, "TPM log");
+  report_table<EFI_TCG2_FINAL_EVENTS_TABLE>(tables, EFI_TCG2_FINAL_EVENTS_TABLE_GUID, "final events");
 }

@@ -3,7 +3,7 @@
 #
 #   run.sh IMAGE [QEMU OPTION...]
 #
-# From the environment: ROAD (uefi or loader), CMDLINE, and TIME_LIMIT (in seconds; 0 for none).
+# From the environment: ROAD (uefi or loader), CMDLINE, INITRD, and TIME_LIMIT (in seconds; 0 for none).
 set -euo pipefail
 
 image=$1
@@ -18,12 +18,14 @@ options=(-M virt,highmem=off -cpu cortex-a15 -m 512 -nic none -display none -mon
 options+=(-chardev stdio,id=console,mux=on -serial chardev:console -semihosting-config enable=on,chardev=console)
 options+=(-kernel "$image")
 [[ -z ${CMDLINE:-} ]] || options+=(-append "$CMDLINE")
+[[ -z ${INITRD:-} ]] || options+=(-initrd "$INITRD")
 
 case ${ROAD:-uefi} in
   uefi)
     cp "$firmware/AAVMF32_VARS.fd" "$scratch/variables.fd"
     options+=(-drive "if=pflash,format=raw,readonly=on,file=$firmware/AAVMF32_CODE.fd")
     options+=(-drive "if=pflash,format=raw,file=$scratch/variables.fd")
+    options+=(-device ramfb -device virtio-rng-pci)
     ;;
   loader) ;;
   *)

@@ -7,9 +7,9 @@ set -euo pipefail
 declare -A packages=(
   [image]="gcc-arm-none-eabi binutils-arm-none-eabi libnewlib-dev libstdc++-arm-none-eabi-dev cmake ninja-build
            python3 xz-utils bzip2"
-  [run]="qemu-system-arm qemu-efi-arm"
+  [run]="qemu-system-arm qemu-efi-arm seabios"
   [test]="g++ libgtest-dev libgmock-dev libunicorn-dev device-tree-compiler u-boot-qemu sbsigntool efitools
-          openssl"
+          openssl swtpm"
   [format]="clang-format"
 )
 

@@ -6,6 +6,8 @@
 #include "uefi/entry/words.h"
 #include "uefi/services/pool.h"
 #include "uefi/services/settings.h"
+#include "uefi/services/text.h"
+#include "uefi/tables/video_option.h"
 
 namespace {
 
@@ -26,6 +28,8 @@ void apply_word(std::string_view name, const char* value) {
     opt_noinitrd = true;
   } else if (name == "efi" && value) {
     apply_efi_items(value);
+  } else if (name == "video" && value && skip_prefix(value, "efifb:")) {
+    parse_video_option(value);
   }
 }
 

@@ -3,8 +3,8 @@
 
 #include "uefi/api/base.h"
 
-// Sets what uefi/services/settings.h declares; a later word wins over an earlier one. It fails only for want
-// of memory, and then changes nothing. `command_line` may be null.
+// Sets what uefi/services/settings.h declares, and video_request; a later word wins over an earlier one. It
+// fails only for want of memory, and then changes nothing. `command_line` may be null.
 EFI_STATUS parse_stub_options(const char* command_line);
 
 // The file loader shows the load options to this before it scans them. It leaves them as they are.

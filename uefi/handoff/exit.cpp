@@ -1,8 +1,12 @@
 #include "uefi/handoff/exit.h"
 
+#include "uefi/handoff/pci.h"
 #include "uefi/services/config_table.h"
+#include "uefi/services/settings.h"
 
 EFI_STATUS exit_boot_services_with_map(EFI_HANDLE image_handle, void* context, final_map_callback callback) {
+  if (opt_disable_early_pci_dma) disable_pci_bus_mastering();
+
   memory_map_record* map;
   if (auto status = get_memory_map_record(map, /*publish=*/true); failed(status)) return status;
   if (auto status = callback(*map, context); failed(status)) {
