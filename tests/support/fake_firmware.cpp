@@ -4,6 +4,7 @@
 #include "uefi/entry/open_file.h"
 #include "uefi/entry/start.h"
 #include "uefi/services/settings.h"
+#include "uefi/tables/video_option.h"
 
 // ---- What the image gets from its assembly and its payload on the target
 
@@ -34,6 +35,7 @@ void reset_image_variables() {
   log_level = log_level_default;
   opt_noinitrd = opt_novamap = opt_disable_early_pci_dma = opt_spare = false;
   device_path_from_text_proto = nullptr;
+  video_request = {};
 }
 
 std::optional<void*> interface_on(const fake_firmware::device& device, const EFI_GUID& protocol) {
