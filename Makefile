@@ -4,11 +4,13 @@
 #   make run [ROAD=loader] [CMDLINE=text] [INITRD=file]
 #                                           boot that image in QEMU, from UEFI or from a boot loader
 #   make test                               run every test
+#   make bench [KERNEL=file]                count the instructions of a boot (by default of a large sample)
 #   make format, make format-check, make clean
 #
 # CMAKE_FLAGS passes settings on to CMake, QEMU_FLAGS to QEMU.
 
 BUILD = build
+kernel_is_default := $(filter undefined,$(origin KERNEL))
 KERNEL ?= $(BUILD)/arm/demo/demo.bin
 IMAGE ?= $(BUILD)/kestu.img
 
@@ -23,7 +25,7 @@ SOURCES = $(shell find . -path ./$(BUILD) -prune -o \( -name '*.cpp' -o -name '*
 MAKEFLAGS += --no-print-directory
 .SILENT:
 .NOTPARALLEL:
-.PHONY: image run test format format-check clean objects
+.PHONY: image run test bench format format-check clean objects
 
 image: objects
 	scripts/make_image.py --objects $(BUILD)/arm --elf $(BUILD)/kestu.elf -- "$$KERNEL" "$$IMAGE"
@@ -38,6 +40,10 @@ test: objects
 	$(CONFIGURE) -B $(BUILD)/host
 	cmake --build $(BUILD)/host
 	ctest --test-dir $(BUILD)/host --parallel $$(nproc) --output-on-failure --no-tests=error $(CTEST_FLAGS)
+
+bench: objects
+	scripts/setup.sh run
+	scripts/bench.py --objects $(BUILD)/arm $(if $(kernel_is_default),,-- "$$KERNEL")
 
 objects:
 	scripts/setup.sh image

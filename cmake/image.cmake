@@ -28,10 +28,17 @@ target_compile_options(runtime PRIVATE -fno-tree-loop-distribute-patterns)
 # The decompression side alone runs after the fix-up, and reaches its variables through the GOT.
 target_compile_options(decompress PRIVATE -fno-pie -fpic)
 
+# At -Os a division by a constant would be a call of the division routine.
+set_source_files_properties(uefi/services/digits.cpp PROPERTIES COMPILE_OPTIONS -O1)
 target_compile_options(uefi PRIVATE -include ${PROJECT_SOURCE_DIR}/runtime/hidden.h)
 
-# Nearly all of a boot is spent in these.
-target_compile_options(xz_embedded PRIVATE -O3 -fno-schedule-insns)
+# Nearly all of a boot is spent in these three files, so they alone are compiled for speed. The flags
+# were chosen with `make bench`. Scheduling before register allocation spills the range decoder's state;
+# the tuning only changes which ARMv4 instructions are preferred.
+set_source_files_properties(${xz_embedded}/xz_dec_lzma2.c PROPERTIES COMPILE_OPTIONS
+  "-O3;-mtune=cortex-a15;-fno-schedule-insns;-fgcse-sm;-fno-tree-sink;-fno-tree-vectorize;-fno-unswitch-loops")
+set_source_files_properties(${xz_embedded}/xz_dec_bcj.c PROPERTIES COMPILE_OPTIONS
+  "-O2;-funroll-loops;--param=max-unroll-times=4")
 set_source_files_properties(decompress/crc32.cpp PROPERTIES COMPILE_OPTIONS -O2)
 
 add_custom_command(

@@ -9,6 +9,7 @@ uint32_t crc32_lookup_words[256];
 namespace {
 
 constexpr uint32_t reflected_polynomial = 0xEDB88320;
+constexpr size_t block_size = 16;
 
 using aliasing_word [[gnu::may_alias]] = uint32_t;
 static_assert(std::endian::native == std::endian::little, "a word's low byte must be its first");
@@ -33,10 +34,14 @@ uint32_t xz_crc32(const uint8_t* data, size_t size, uint32_t crc) {
   while (data != end && reinterpret_cast<uintptr_t>(data) % sizeof(uint32_t))
     crc = shift_byte_out(crc ^ *data++);
 
-  // One load and one exclusive-or serve four bytes.
-  for (; end - data >= 4; data += 4) {
-    crc ^= *reinterpret_cast<const aliasing_word*>(data);
-    crc = shift_byte_out(shift_byte_out(shift_byte_out(shift_byte_out(crc))));
+  // One load and one exclusive-or serve four bytes, and one test of the end serves a block.
+  const uint8_t* const blocks_end = end - static_cast<size_t>(end - data) % block_size;
+  for (; data != blocks_end; data += block_size) {
+#pragma GCC unroll 4
+    for (size_t offset = 0; offset < block_size; offset += sizeof(uint32_t)) {
+      crc ^= *reinterpret_cast<const aliasing_word*>(data + offset);
+      crc = shift_byte_out(shift_byte_out(shift_byte_out(shift_byte_out(crc))));
+    }
   }
 
   while (data != end) crc = shift_byte_out(crc ^ *data++);

@@ -49,7 +49,7 @@ class Elf:
         self.relocations = [
             Relocation(address, info & 0xFF, self.symbols[info >> 8])
             for section in self.sections
-            if section.type == SHT_REL and self.sections[section.info].in_memory
+            if self.symbols and section.type == SHT_REL and self.sections[section.info].in_memory
             for address, info in self._records("<II", section.offset, section.size)
         ]
 
@@ -69,7 +69,9 @@ class Elf:
         return [header._replace(name=self._string(names + header.name)) for header in headers]
 
     def _read_symbols(self):
-        table = next(section for section in self.sections if section.type == SHT_SYMTAB)
+        table = next((section for section in self.sections if section.type == SHT_SYMTAB), None)
+        if not table:
+            return []
         names = self.sections[table.link].offset
         symbols = []
         for name, address, size, info, index in self._records("<IIIBxH", table.offset, table.size):

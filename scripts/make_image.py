@@ -58,7 +58,7 @@ def run(command, failure, **options):
         raise Failure(failure)
 
 
-def link(objects, kernel, scratch, extra_arguments):
+def link(objects, kernel, scratch, extra_arguments=()):
     """Returns the checked ELF and the image's bytes."""
     compiler, *arguments = (objects / "link_command.txt").read_text().splitlines()
     tool_prefix = compiler.removesuffix("gcc")
@@ -69,7 +69,8 @@ def link(objects, kernel, scratch, extra_arguments):
 
     elf = Elf(scratch / "image.elf")
     if breaches := list(link_rules.breaches(elf, tool_prefix + "objdump")):
-        raise Failure("\n  ".join(["the link breaks the image's rules:", *breaches]))
+        text = "\n  ".join(["the link breaks the image's rules:", *breaches])
+        raise Failure(subprocess.check_output([tool_prefix + "c++filt", "--no-params"], input=text, text=True))
 
     run([tool_prefix + "objcopy", "-O", "binary", "image.elf", "image.bin"], "objcopy failed", cwd=scratch)
     image = (scratch / "image.bin").read_bytes()

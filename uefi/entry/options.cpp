@@ -21,14 +21,14 @@ void apply_efi_items(const char* list) {
 }
 
 // "nokaslr" is accepted too: the kernel is never placed at random.
-void apply_word(std::string_view name, const char* value) {
-  if (name == "quiet") {
+void apply_word(const char* name, const char* value) {
+  if (text_is(name, "quiet")) {
     log_level = log_level_quiet;
-  } else if (name == "noinitrd") {
+  } else if (text_is(name, "noinitrd")) {
     opt_noinitrd = true;
-  } else if (name == "efi" && value) {
+  } else if (text_is(name, "efi") && value) {
     apply_efi_items(value);
-  } else if (name == "video" && value && skip_prefix(value, "efifb:")) {
+  } else if (text_is(name, "video") && value && skip_prefix(value, "efifb:")) {
     parse_video_option(value);
   }
 }
@@ -48,7 +48,7 @@ EFI_STATUS parse_stub_options(const char* command_line) {
   for (char* cursor = skip_blanks(copy.get()); *cursor;) {
     const char *name, *value;
     cursor = split_next_param(cursor, name, value);
-    if (!value && std::string_view(name) == "--") break;
+    if (!value && text_is(name, "--")) break;
     apply_word(name, value);
   }
   return EFI_SUCCESS;

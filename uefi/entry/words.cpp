@@ -29,7 +29,7 @@ char* split_next_param(char* cursor, const char*& name, const char*& value) {
   return skip_blanks(end);
 }
 
-bool option_list_has(const char* list, std::string_view item) {
+bool option_list_has(const char* list, const char* item) {
   for (; *list; list = next_item(list)) {
     if (item_is(list, item)) return true;
   }

@@ -1,8 +1,6 @@
 // Splitting a command line into words, and a value into items.
 #pragma once
 
-#include <string_view>
-
 char* skip_blanks(char* text);
 
 // Splits the word at `cursor`, in place, into its name and what follows its first '='; `value` is null if
@@ -11,4 +9,4 @@ char* skip_blanks(char* text);
 char* split_next_param(char* cursor, const char*& name, const char*& value);
 
 // Whether one of the comma-separated items of `list` is exactly `item`.
-bool option_list_has(const char* list, std::string_view item);
+bool option_list_has(const char* list, const char* item);

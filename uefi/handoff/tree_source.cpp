@@ -7,15 +7,15 @@
 #include "uefi/handoff/secure_boot.h"
 #include "uefi/services/config_table.h"
 #include "uefi/services/message.h"
+#include "uefi/services/text.h"
 
 namespace {
 
 // A tree decides what the kernel takes for memory and devices, and a file carries no signature.
-EFI_STATUS load_tree_file(const EFI_LOADED_IMAGE_PROTOCOL& image, std::string_view command_line,
+EFI_STATUS load_tree_file(const EFI_LOADED_IMAGE_PROTOCOL& image, const char* command_line,
                           page_block& file) {
   if (query_secure_boot_state() != secure_boot_state::disabled) {
-    if (command_line.find("dtb=") != command_line.npos)
-      print_message(AT_ERROR "ERROR: Ignoring DTB from command line.\n");
+    if (contains(command_line, "dtb=")) print_message(AT_ERROR "ERROR: Ignoring DTB from command line.\n");
     return EFI_SUCCESS;
   }
 

@@ -4,9 +4,11 @@
 
 #include "uefi/services/firmware.h"
 
-inline void free_pool(void* block) {
-  if (block && !boot_services_closed) boot_services().FreePool(block);
-}
+// `block` is null after a failure.
+EFI_STATUS allocate_pool(EFI_MEMORY_TYPE type, UINTN size, void*& block);
+
+// Null does nothing.
+void free_pool(void* block);
 
 // Owns a block of the firmware's pool, and frees it unless it is released.
 template <typename T>
@@ -19,17 +21,14 @@ class pool_block {
   ~pool_block() { free_pool(block_); }
 
   EFI_STATUS allocate(EFI_MEMORY_TYPE type, UINTN size = sizeof(T)) {
-    void* block;
-    const EFI_STATUS status = boot_services().AllocatePool(type, size, &block);
-    if (!failed(status)) block_ = static_cast<T*>(block);
-    return status;
+    return allocate_pool(type, size, block_);
   }
 
-  T* get() const { return block_; }
-  T* operator->() const { return block_; }
-  T& operator*() const { return *block_; }
-  T* release() { return std::exchange(block_, nullptr); }
+  T* get() const { return static_cast<T*>(block_); }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  T* release() { return static_cast<T*>(std::exchange(block_, nullptr)); }
 
  private:
-  T* block_ = nullptr;
+  void* block_ = nullptr;
 };
