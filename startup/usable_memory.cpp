@@ -6,6 +6,8 @@
 #include <optional>
 #include <span>
 
+#include "startup/tree_check.h"
+
 namespace {
 
 constexpr uint32_t start_alignment = 2 << 20;
@@ -28,8 +30,7 @@ struct range {
 std::optional<cells> find_cells(const void* tree, int node, const char* name) {
   int length;
   const void* value = fdt_getprop(tree, node, name, &length);
-  // libfdt lets a damaged property with a small negative length through.
-  if (!value || length < 0) return std::nullopt;
+  if (!value) return std::nullopt;
   return cells(static_cast<const fdt32_t*>(value), static_cast<size_t>(length) / sizeof(fdt32_t));
 }
 
@@ -90,7 +91,7 @@ cells memory_banks_of(const void* tree, int node) {
 }  // namespace
 
 uint32_t find_usable_memory_start(uint32_t provisional_start, const void* tree) {
-  if (!has_tree_magic(tree)) return provisional_start;
+  if (!has_tree_magic(tree) || !is_safe_to_walk(tree)) return provisional_start;
 
   const entry_format format{root_cell_count(tree, "#address-cells"), root_cell_count(tree, "#size-cells")};
   if (!format.supported()) return provisional_start;

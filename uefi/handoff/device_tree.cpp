@@ -2,6 +2,7 @@
 
 #include <libfdt.h>
 
+#include "startup/tree_check.h"
 #include "uefi/services/firmware.h"
 #include "uefi/services/message.h"
 
@@ -17,6 +18,11 @@ constexpr char descriptor_version_property[] = "kestu,uefi-mmap-desc-ver";
 
 uint32_t load_be32(const fdt32_t* word) { return fdt32_to_cpu(*word); }
 
+// libfdt would take the error for a list without an end as that list's length.
+bool has_sound_reservations(const void* tree) {
+  return fdt_off_mem_rsvmap(tree) % alignof(fdt_reserve_entry) == 0 && fdt_num_mem_rsv(tree) >= 0;
+}
+
 bool copy_tree(void* tree, const void* source, uint32_t source_size) {
   if (fdt_check_header(source) != 0) {
     print_message(AT_ERROR "ERROR: Device Tree header not valid!\n");
@@ -26,7 +32,8 @@ bool copy_tree(void* tree, const void* source, uint32_t source_size) {
     print_message(AT_ERROR "ERROR: Truncated device tree! foo!\n");
     return false;
   }
-  return fdt_open_into(source, tree, new_tree_room) == 0;
+  return is_safe_to_walk(source) && has_sound_reservations(source) &&
+         fdt_open_into(source, tree, new_tree_room) == 0;
 }
 
 bool create_tree(void* tree) {
