@@ -19,7 +19,7 @@ IMAGE ?= $(BUILD)/kestu.img
 verbatim = $(if $(filter file,$(origin $1)),$($1),$(value $1))
 $(foreach name,KERNEL IMAGE CMDLINE INITRD,$(eval override export $(name) := $$(call verbatim,$(name))))
 
-CONFIGURE = cmake -S . -G Ninja $(CMAKE_FLAGS) >/dev/null
+CONFIGURE = cmake -S . -G Ninja >/dev/null
 SOURCES = $(shell find . -path ./$(BUILD) -prune -o \( -name '*.cpp' -o -name '*.h' \) -print)
 
 MAKEFLAGS += --no-print-directory
@@ -47,7 +47,8 @@ bench: objects
 
 objects:
 	scripts/setup.sh image
-	$(CONFIGURE) -B $(BUILD)/arm $(if $(wildcard $(BUILD)/arm/CMakeCache.txt),,--toolchain cmake/arm-none-eabi.cmake)
+	$(CONFIGURE) -B $(BUILD)/arm $(CMAKE_FLAGS) \
+	  $(if $(wildcard $(BUILD)/arm/CMakeCache.txt),,--toolchain cmake/arm-none-eabi.cmake)
 	cmake --build $(BUILD)/arm
 
 format:

@@ -18,7 +18,6 @@ CPUID_RAM               = SECTION | SECTION_B | SECTION_C
 
 TABLE_ALIGNMENT_SHIFT   = 14
 WINDOW_ALIGNMENT_SHIFT  = 18
-WINDOW_SIZE             = 256 << 20
 
 DACR_ALL_MANAGERS       = 0xFFFFFFFF
 DACR_DOMAIN_0_CLIENT    = 0xFFFFFFFD    @ a manager would ignore execute-never
@@ -37,7 +36,7 @@ routine build_section_table
         sub     r3, destination, #section_table_size
         round_down r3, r3, TABLE_ALIGNMENT_SHIFT
         round_down r9, r3, WINDOW_ALIGNMENT_SHIFT
-        add     r10, r9, #WINDOW_SIZE           @ a window that would wrap holds nothing
+        add     r10, r9, #ram_window_size       @ a window that would wrap holds nothing
 
         mov     r0, r3
         mov     r1, #SECTION_FULL_ACCESS
@@ -50,7 +49,8 @@ routine build_section_table
         adds    r1, r1, #SECTION_SIZE
         bcc     1b
 
-        mov     r2, pc, lsr #SECTION_SHIFT
+        address_of r2, check_overlap_and_move   @ the lowest code that is still to run
+        mov     r2, r2, lsr #SECTION_SHIFT
         add     r0, r3, r2, lsl #2
         orr     r1, r1, r6
         orr     r1, r1, r2, lsl #SECTION_SHIFT
@@ -67,12 +67,14 @@ routine mmu_switch_on
         write_cp15 r3, TTBR0
         mov     r1, #DACR_ALL_MANAGERS
         write_cp15 r1, DACR
-        b       1f
+        b       mmu_switch_block
 
         @ One cache line, so that it is all fetched before the switch. The shift gives 0, but it makes the
         @ return wait for the read-back, and the read-back waits for the write.
         align_code 32
-1:      write_cp15 r0, SCTLR
+        .global mmu_switch_block
+mmu_switch_block:
+        write_cp15 r0, SCTLR
         read_cp15 r0, SCTLR
         sub     pc, lr, r0, lsr #32
 end_routine mmu_switch_on

@@ -3,6 +3,11 @@
 set(KESTU_LIBFDT_DIR "" CACHE PATH "Folder with libfdt's sources and headers; empty to download them")
 set(KESTU_XZ_EMBEDDED_DIR "" CACHE PATH "Folder with XZ Embedded's sources and headers; empty to download them")
 
+# The tests use the same copies as the image.
+if(NOT CMAKE_CROSSCOMPILING)
+  load_cache(${CMAKE_BINARY_DIR}/../arm READ_WITH_PREFIX "" KESTU_LIBFDT_DIR KESTU_XZ_EMBEDDED_DIR)
+endif()
+
 # Sets `result` to a folder with the library's files: the one that the user named in VARIABLE, or else
 # one filled from the FOLDERS of the tarball FILE in the Debian source package PACKAGE.
 function(provide_sources result)

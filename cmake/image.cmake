@@ -2,8 +2,8 @@
 # from the recipe that this file leaves in the build tree.
 
 set(KESTU_KERNEL_FIGURE 0 CACHE STRING "Word 3 of the size table: a figure for boot loaders, supplied with the kernel")
-if(NOT KESTU_KERNEL_FIGURE MATCHES "^(0|[1-9][0-9]*|0x[0-9A-Fa-f]+)$")
-  message(FATAL_ERROR "KESTU_KERNEL_FIGURE must be a decimal or hexadecimal number.")
+if(NOT KESTU_KERNEL_FIGURE MATCHES "^(0|[1-9][0-9]*|0x[0-9A-Fa-f]+)$" OR KESTU_KERNEL_FIGURE GREATER 4294967295)
+  message(FATAL_ERROR "KESTU_KERNEL_FIGURE must be a decimal or hexadecimal number of up to 32 bits.")
 endif()
 
 add_library(hand_written OBJECT

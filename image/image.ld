@@ -1,6 +1,6 @@
 /*
- * The image is linked at 0, so that every address is also an offset into the file, and runs wherever
- * it is loaded. The rules that it takes a look at the relocations to check are in
+ * The image is linked at 0, so that every address is also an offset into the file, and runs at any
+ * multiple of 32. The rules that it takes a look at the relocations to check are in
  * scripts/link_rules.py; the others are asserted at the end of this file.
  */
 #include "image/layout.h"
@@ -92,12 +92,13 @@ ASSERT(self_move_code_end <= fixup_and_decompress + self_move_gap - (self_move_a
        "the self-move could overwrite cache code that it still runs: the clean routines must end within 0x801 bytes of fixup_and_decompress")
 
 ASSERT(dispatch_cache_op == handoff_stretch_begin && uefi_handoff_end == handoff_stretch_end,
-       "uefi_handoff writes one stretch of code back: it must begin with dispatch_cache_op and end with uefi_handoff")
-ASSERT(dispatch_cache_op < caches_disable && caches_disable < caches_clean_range &&
+       "the stretch of cache code that uefi_handoff writes back must begin with dispatch_cache_op and end with uefi_handoff")
+ASSERT(leave_for_kernel < dispatch_cache_op && dispatch_cache_op < caches_disable &&  caches_disable < caches_clean_range &&
        caches_clean_range < hyp_kernel_entry_vectors && hyp_kernel_entry_vectors < branch_to_kernel &&
        branch_to_kernel < uefi_handoff,
-       "the disable, clean and kernel-entry code must lie between dispatch_cache_op and uefi_handoff, in that order")
+       "leave_for_kernel, the dispatcher, the disable, clean and kernel-entry code and uefi_handoff must lie in that order")
 ASSERT(caches_disable % 32 == 0, "caches_disable must start on a 32-byte boundary")
+ASSERT(mmu_switch_block % 32 == 0, "the instructions that switch the MMU on must share one 32-byte line")
 ASSERT(hyp_shim_vectors % 32 == 0 && hyp_kernel_entry_vectors % 32 == 0,
        "a HYP vector table must start on a 32-byte boundary")
 

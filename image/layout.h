@@ -14,6 +14,9 @@ CONSTANT decompressor_heap_size = 0x10000;
 CONSTANT kernel_offset = 0x8000;
 CONSTANT section_table_size = 0x4000;
 
+// The table maps this much as RAM, from about its own address up.
+CONSTANT ram_window_size = 0x10000000;
+
 // A moved image starts at the kernel's end plus the gap, rounded down to the alignment.
 CONSTANT self_move_gap = 0x900;
 CONSTANT self_move_alignment = 0x100;

@@ -2,6 +2,7 @@
 """Counts the instructions from the image's entry to the kernel's, and measures the image's sizes."""
 
 import argparse
+import os
 import struct
 import subprocess
 import sys
@@ -87,7 +88,7 @@ def bench(objects, sample, scratch):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--objects", type=Path, required=True, help="the cross build tree")
-    parser.add_argument("sample", nargs="?", help="A32 code to decode; by default a large sample is fetched")
+    parser.add_argument("sample", nargs="?", type=os.path.expanduser, help="A32 code to decode; by default a large sample is fetched")
     options = parser.parse_args()
     try:
         with tempfile.TemporaryDirectory() as scratch:

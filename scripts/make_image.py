@@ -98,8 +98,8 @@ def replace_file(path, contents):
 
 def make_image(options):
     kernel = read_kernel(options.kernel)
-    if os.path.exists(options.image) and os.path.samefile(options.kernel, options.image):
-        raise Failure(f"the image would overwrite the kernel '{options.kernel}'")
+    if len({os.path.realpath(path) for path in (options.kernel, options.image, options.elf)}) < 3:
+        raise Failure(f"the kernel, the image and '{options.elf}' must be three different files")
 
     with tempfile.TemporaryDirectory() as scratch:
         elf, image = link(options.objects, kernel, Path(scratch), options.link_with)
@@ -120,8 +120,8 @@ def main():
     parser.add_argument("--objects", type=Path, required=True, help="the cross build tree")
     parser.add_argument("--elf", type=Path, required=True, help="where to leave the linked ELF")
     parser.add_argument("--link-with", action="append", default=[], help="one more argument for the link")
-    parser.add_argument("kernel")
-    parser.add_argument("image")
+    parser.add_argument("kernel", type=os.path.expanduser)
+    parser.add_argument("image", type=os.path.expanduser)
     try:
         make_image(parser.parse_args())
     except Failure as failure:

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a job needs and this machine lacks.
 #
-#   setup.sh [image] [run] [test] [format]
+#   setup.sh [image] [run] [test] [format] [debug]
 set -euo pipefail
 
 declare -A packages=(
@@ -11,6 +11,7 @@ declare -A packages=(
   [test]="g++ libgtest-dev libgmock-dev libunicorn-dev device-tree-compiler u-boot-qemu sbsigntool efitools
           openssl swtpm"
   [format]="clang-format"
+  [debug]="gdb-multiarch"
 )
 
 # Elsewhere than on Debian the tools are the user's to provide; the build says which one it misses.
@@ -27,6 +28,12 @@ done
 
 echo "Installing missing packages: ${missing[*]}"
 apt=(env DEBIAN_FRONTEND=noninteractive apt-get -qq -o Dpkg::Use-Pty=0)
-((EUID == 0)) || apt=(sudo "${apt[@]}")
+if ((EUID != 0)); then
+  if ! command -v sudo >/dev/null; then
+    echo "error: there is no sudo here. As root, run: apt-get install --no-install-recommends ${missing[*]}" >&2
+    exit 1
+  fi
+  apt=(sudo "${apt[@]}")
+fi
 "${apt[@]}" update || echo "Some package lists could not be refreshed; trying with what there is." >&2
 "${apt[@]}" install --yes --no-install-recommends "${missing[@]}" >/dev/null

@@ -4,6 +4,7 @@
 #include "startup/state.inc"
 
 RAM_GUESS_MASK  = 0xF8000000            @ RAM is taken to start on a 128 MiB boundary
+ROOM_FOR_CODE   = 1 << 20
 COPY_BLOCK      = 32                    @ eight registers
 
 .macro load_stack_top scratch
@@ -23,7 +24,8 @@ COPY_BLOCK      = 32                    @ eight registers
         code_section .startup.path
 
 @ loader_entry_contract: ARM state, any mode, MMU off, r1 = machine type, r2 = device tree, tag list
-@ or 0. Settles in SVC mode with IRQ and FIQ masked.
+@ or 0. The image lies at a multiple of 32, as the HYP vectors need. Settles in SVC mode with IRQ and FIQ
+@ masked.
 routine boot_entry
         mrs     r9, cpsr
         bl      hyp_shim_setup
@@ -43,7 +45,8 @@ routine boot_entry
         align_code 32
 end_routine boot_entry
 
-@ Sets r4, and switches the caches on unless their section table could land on the image.
+@ Sets r4, and switches the caches on unless their section table could land on the image, or stand in
+@ the way of a move.
 routine choose_kernel_address
         adr     r0, .
         and     r0, r0, #RAM_GUESS_MASK
@@ -58,7 +61,16 @@ routine choose_kernel_address
         cmp     r0, destination
         cmplo   destination, r1
         orrlo   destination, destination, #caches_off_bit
-        blhs    caches_enable
+
+        @ A copy above the kernel could not run outside the table's window of RAM: there is none when it
+        @ would wrap, and a huge kernel fills it.
+        load_kernel_size r0, r1, r2
+        cmp     r0, #ram_window_size - ROOM_FOR_CODE
+        cmplo   destination, #-ram_window_size
+        orrhs   destination, destination, #caches_off_bit
+
+        tst     destination, #caches_off_bit
+        bleq    caches_enable
 end_routine choose_kernel_address
 
 @ Moves the image above the kernel's end if the kernel would overwrite what is still to run. The copy

@@ -13,8 +13,8 @@ routine uefi_handoff
         mov     device_tree, r1
         mov     r5, r2
 
-        @ This code will still be running when the caches go off, so it has to be in memory.
-        address_of r0, dispatch_cache_op
+        @ Some of this code runs after the caches have gone off, so it has to be in memory.
+        address_of r0, leave_for_kernel
         adr     r1, uefi_handoff_end
         bl      caches_clean_range
 

@@ -52,7 +52,7 @@ TEST_F(MakeImage, RefusesABadKernelAndKeepsTheEarlierImage) {
   const std::pair<path, const char*> cases[] = {
       {scratch_ / "missing", "No such file"}, {scratch_.put("empty", {}), "is empty"},
       {scratch_ / "out put", "cannot read"},  {huge, "must be under 4 GiB"},
-      {image_, "would overwrite the kernel"},
+      {image_, "three different files"},
   };
   for (const auto& [kernel, message] : cases) {
     const outcome result = wrap(kernel);

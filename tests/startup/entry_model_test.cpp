@@ -37,6 +37,27 @@ TEST(Entry, DefersTheCachesWhileTheSectionTableCouldLandOnTheImage) {
   }
 }
 
+// Outside the section table's window of RAM, only the megabytes of the running code can be executed.
+TEST(Entry, CanRunItsCopyAtTheTopOfTheAddressSpace) {
+  constexpr uint32_t destination = 0xF0008000;
+  // The second copy starts just below a megabyte's end.
+  for (const uint32_t size : {0x200000u, 0x100000u - 0x8000 - 0x900 - 0x100}) {
+    const boot_image image{bytes(size)};
+    processor_model cpu(lpae_processor, image, destination);
+    const uint32_t copy = image.moved_address(destination, destination);
+    EXPECT_NO_THROW(cpu.run(destination, copy + image["unpack_kernel_image"])) << hex(size);
+  }
+}
+
+TEST(Entry, CanRunItsCopyAboveAHugeKernel) {
+  boot_image image;
+  image.kernel.resize(256 << 20);
+  set_word(image.file, image["decompressed_size_word"], 256 << 20);
+  processor_model cpu(lpae_processor, image, 0x40008000);
+  EXPECT_NO_THROW(
+      cpu.run(0x40008000, image.moved_address(0x40008000, 0x40008000) + image["unpack_kernel_image"]));
+}
+
 TEST(Entry, ClearsTheVariablesAndNotAByteMore) {
   const boot_image image;
   processor_model cpu(armv4_processor, image, 0x41000000);

@@ -49,8 +49,8 @@ TEST_P(UefiHandoff, ReachesTheKernelWithTheTreeInMemory) {
     EXPECT_EQ(cpu_.cpsr() & 0xC0, 0u) << "the interrupt masks are the firmware's";
   }
 
-  // The first lines that it writes back are those of the code that switches the caches off.
-  const uint32_t first = cpu_.address_of("dispatch_cache_op") & ~63u;
+  // The first lines that it writes back are those of the code that runs as the caches go off.
+  const uint32_t first = cpu_.address_of("leave_for_kernel") & ~63u;
   for (uint32_t line = first; line < cpu_.address_of("uefi_handoff_end"); line += 64) {
     EXPECT_EQ(cpu_.line_operands.at((line - first) / 64), line);
   }
