@@ -122,8 +122,8 @@ TEST_P(FailureSweep, EveryCallMayFail) {
     calls = rig.firmware.calls;
   }
 
-  // The last two are statuses that select a fallback.
-  for (const EFI_STATUS status : {EFI_DEVICE_ERROR, EFI_NOT_FOUND, EFI_UNSUPPORTED}) {
+  // All but the first are statuses that select a fallback.
+  for (const EFI_STATUS status : {EFI_DEVICE_ERROR, EFI_NOT_FOUND, EFI_UNSUPPORTED, EFI_NOT_READY}) {
     for (size_t index = 0; index < calls.size() && !HasFailure(); ++index) {
       SCOPED_TRACE(calls[index] + ", call " + std::to_string(index) + ", fails with " + hex(status));
       full_machine rig(GetParam(), tree);

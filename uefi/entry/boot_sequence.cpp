@@ -49,7 +49,7 @@ EFI_STATUS run_boot_sequence(EFI_HANDLE image_handle, const EFI_LOADED_IMAGE_PRO
                              uint32_t placed_kernel_address, const char* utf8_command_line) {
   if (auto status = check_cpu_and_record_entry_state(); failed(status)) return status;
 
-  // The kernel can do without any of these. Each reports its own failure.
+  // The kernel can do without any of these.
   screen_description* const screen = set_up_screen();
   fetch_tpm_event_log();
   load_and_publish_initrd(image, no_address_limit, initrd_limit_for(placed_kernel_address), nullptr);

@@ -88,8 +88,10 @@ EFI_STATUS load_files_from_option(const EFI_LOADED_IMAGE_PROTOCOL& image, std::u
   file_contents contents(soft_limit, hard_limit);
   while (const auto name = take_next_name(options, word)) {
     open_file file;
-    if (auto status = file.open(image, *name); failed(status)) return status;
-    if (auto status = contents.append(file); failed(status)) return status;
+    EFI_STATUS status = file.open(image, *name);
+    if (!failed(status)) status = contents.append(file);
+    // From a device that is not ready, this status would pass for "there was nothing to load".
+    if (failed(status)) return status == EFI_NOT_READY ? EFI_LOAD_ERROR : status;
   }
 
   *size = contents.total();

@@ -13,7 +13,8 @@ struct initrd_table {
 };
 static_assert(sizeof(initrd_table) == 8);
 
-// Loads it from the firmware's load-file service or, if there is none, from the files that "initrd=" names.
-// Having none to load is a success. The limits are those of load_files_from_option; `published` may be null.
+// Loads it from the firmware's load-file service or, if there is none or no room for its RAM disk, from the
+// files that "initrd=" names. Having none to load is a success. The limits are those of
+// load_files_from_option; `published` may be null.
 EFI_STATUS load_and_publish_initrd(const EFI_LOADED_IMAGE_PROTOCOL& image, uint32_t soft_limit,
                                    uint32_t hard_limit, initrd_table** published);

@@ -17,14 +17,14 @@ constexpr CHAR16 variable_name[] = u"RandomSeed";
 
 struct seed_sources {
   EFI_RNG_PROTOCOL* generator = nullptr;
-  uint32_t variable_size = 0;
+  uint32_t var_size = 0;
   random_seed_table* earlier = nullptr;
   uint32_t merge_size = 0;
 
   // A sum that does not fit becomes a request that no firmware can meet.
   uint32_t table_size() const {
-    const uint64_t seed_size = uint64_t{variable_size} + (generator ? generated_size : 0) + merge_size;
-    return static_cast<uint32_t>(std::min<uint64_t>(sizeof(random_seed_table) + seed_size, UINT32_MAX));
+    const uint64_t wanted = uint64_t{var_size} + (generator ? generated_size : 0) + merge_size;
+    return static_cast<uint32_t>(std::min<uint64_t>(sizeof(random_seed_table) + wanted, UINT32_MAX));
   }
 };
 
@@ -60,7 +60,7 @@ EFI_STATUS gather(const seed_sources& sources, random_seed_table& table) {
   table.seed_size = 0;
   EFI_STATUS status = EFI_SUCCESS;
   if (sources.generator) status = append_generated(sources.generator, table);
-  if (sources.variable_size != 0) status = append_variable(sources.variable_size, table);
+  if (sources.var_size != 0) status = append_variable(sources.var_size, table);
   if (table.seed_size == 0) return failed(status) ? status : EFI_NOT_FOUND;
 
   if (sources.merge_size != 0) {
@@ -98,8 +98,8 @@ EFI_STATUS publish_new_table(const seed_sources& sources) {
 EFI_STATUS install_random_seed_table() {
   seed_sources sources;
   const EFI_STATUS generator_status = locate_protocol(sources.generator);
-  read_variable(sources.variable_size, nullptr);  // the size stays 0 if there is no such variable
-  if (!sources.generator && sources.variable_size == 0) return generator_status;
+  read_variable(sources.var_size, nullptr);  // the size stays 0 if there is no such variable
+  if (!sources.generator && sources.var_size == 0) return generator_status;
 
   sources.earlier = static_cast<random_seed_table*>(find_config_table(KESTU_EFI_RNG_SEED_TABLE_GUID));
   if (sources.earlier && sources.earlier->seed_size <= largest_merged_size)

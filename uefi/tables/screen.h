@@ -39,5 +39,5 @@ screen_description* install_screen_description_table();
 void remove_screen_description_table(screen_description* screen);
 
 // Picks a graphics output, applies video_request to it and fills `screen`. `handles_size` is what probing for
-// the outputs reported. It fails, in silence, only if there is no usable output to be had.
+// the outputs reported. It fails, in silence, only if the outputs cannot be listed or none is usable.
 EFI_STATUS configure_graphics_output(screen_description& screen, UINTN handles_size);

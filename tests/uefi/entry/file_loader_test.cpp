@@ -101,6 +101,12 @@ TEST(FileLoader, ReportsAFailureAndGivesEverythingBack) {
   }
 }
 
+TEST(FileLoader, DoesNotTakeABusyDeviceForAnEmptyFile) {
+  two_disks rig;
+  rig.firmware.fail("Read", EFI_NOT_READY);
+  EXPECT_EQ(rig.load(u"f=a"), EFI_LOAD_ERROR);
+}
+
 TEST(FileLoader, FallsBackToTheImagesOwnVolume) {
   for (const char* service : {"LocateProtocol", "ConvertTextToDevicePath"}) {
     two_disks rig;
