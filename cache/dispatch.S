@@ -48,29 +48,29 @@ end_routine dispatch_cache_op
 .endm
 
 @ The order matters. In the oldest ID formats bits 19:16 are no architecture code, so those rows come
-@ first; then single parts, then whole architectures.
+@ first; then single cores, then whole architectures.
 cpu_cache_ops_table:
         @ implementer 0x41, oldest format
         row     0x41000000, 0xFF00F000
-        @ implementer 0x41, ARMv3 parts of the 7 series
+        @ implementer 0x41, ARMv3 cores of the 7 series
         row     0x41007000, 0xFFF8FE00
-        @ part 0x720: its cache writes through
+        @ core 0x720: its cache writes through
         row     0x41807200, 0xFFFFFF00, mmu_caches_enable, mmu_caches_disable
-        @ parts 0x74x and 0x94x: protection units
+        @ cores 0x74x and 0x94x: protection units
         row     0x41007400, 0xFF00FF00, mpu_740_caches_enable, mpu_740_caches_disable, mpu_740_caches_clean
         row     0x41009400, 0xFF00FF00, mpu_940_caches_enable, mpu_940_caches_disable, mpu_940_caches_clean
-        @ part 0x926
+        @ core 0x926
         row     0x41069260, 0xFF0FFFF0, mmu_caches_enable, mmu_caches_disable, caches_clean_test_loop
         @ the rest of the 7 series
         row     0x00007000, 0x0000F000
-        @ ARMv4 parts 0xA10, 0xA11 and 0xB11
+        @ ARMv4 cores 0xA10, 0xA11 and 0xB11
         row     0x4401A100, 0xFFFFFFE0, mmu_caches_enable, mmu_caches_disable, caches_clean_by_reading
         row     0x6901B110, 0xFFFFFFF0, mmu_caches_enable, mmu_caches_disable, caches_clean_by_reading
-        @ implementer 0x56: parts 0x69x, parts 0x8xx, and its other ARMv5TE parts
+        @ implementer 0x56: cores 0x69x, cores 0x8xx, and its other ARMv5TE cores
         row     0x56056900, 0xFFFFFF00, mmu_caches_enable, mmu_caches_disable, caches_clean_by_reading
         row     0x56158000, 0xFFFFF000, mmu_caches_enable, mmu_caches_disable, caches_clean_test_loop
         row     0x56050000, 0xFF0F0000, mmu_caches_enable, mmu_caches_disable, caches_clean_test_loop
-        @ implementer 0x66, part 0x526
+        @ implementer 0x66, core 0x526
         row     0x66015261, 0xFF01FFF1, impl66_caches_enable, mmu_caches_disable, impl66_caches_clean
         @ ARMv4T, ARMv5TE, ARMv5TEJ
         row     0x00020000, 0x000F0000, mmu_caches_enable, mmu_caches_disable, caches_clean_by_reading

@@ -1,5 +1,5 @@
 @ Processors with a protection unit need no table: region 7, which outranks the others, is laid over the
-@ whole address space. The 0x94x parts have an instruction side and a data side, the 0x74x parts one
+@ whole address space. The 0x94x cores have an instruction side and a data side, the 0x74x cores one
 @ side and one cache.
 #include "arm/assembly.inc"
 #include "cache/contract.inc"
@@ -8,7 +8,7 @@ REGION_ALL_OF_MEMORY    = (31 << 1) | 1         @ base 0, 2^(31 + 1) bytes, enab
 ONLY_REGION_7           = 1 << 7                @ one bit for each region
 REGION_7_FULL_ACCESS    = 3 << 14               @ two bits for each region
 
-@ How the 0x94x parts name a data-cache entry
+@ How the 0x94x cores name a data-cache entry
 SEGMENT_STEP            = 1 << 5
 LAST_SEGMENT            = 7 << 5
 INDEX_STEP              = 1 << 26

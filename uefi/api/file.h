@@ -25,8 +25,8 @@ static_assert(sizeof(EFI_FILE_INFO) == 80);
 
 struct EFI_FILE_PROTOCOL {
   uint64_t Revision;
-  EFI_STATUS(*Open)
-  (EFI_FILE_PROTOCOL*, EFI_FILE_PROTOCOL** out, const CHAR16* name, uint64_t mode, uint64_t);
+  EFI_STATUS (*Open)(EFI_FILE_PROTOCOL*, EFI_FILE_PROTOCOL** out, const CHAR16* name, uint64_t mode,
+                     uint64_t);
   EFI_STATUS (*Close)(EFI_FILE_PROTOCOL*);
   void* Delete;
   EFI_STATUS (*Read)(EFI_FILE_PROTOCOL*, UINTN* size, void* buffer);

@@ -44,8 +44,8 @@ ASSERT_TARGET_OFFSET(EFI_GRAPHICS_OUTPUT_PROTOCOL_MODE, FrameBufferBase, 16);
 struct EFI_GRAPHICS_OUTPUT_PROTOCOL {
   static constexpr EFI_GUID guid = EFI_GRAPHICS_OUTPUT_PROTOCOL_GUID;
   // The information is a pool block that the caller frees.
-  EFI_STATUS(*QueryMode)
-  (EFI_GRAPHICS_OUTPUT_PROTOCOL*, uint32_t mode, UINTN* size, EFI_GRAPHICS_OUTPUT_MODE_INFORMATION** info);
+  EFI_STATUS (*QueryMode)(EFI_GRAPHICS_OUTPUT_PROTOCOL*, uint32_t mode, UINTN* size,
+                          EFI_GRAPHICS_OUTPUT_MODE_INFORMATION** info);
   EFI_STATUS (*SetMode)(EFI_GRAPHICS_OUTPUT_PROTOCOL*, uint32_t mode);
   void* Blt;
   EFI_GRAPHICS_OUTPUT_PROTOCOL_MODE* Mode;

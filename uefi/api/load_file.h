@@ -6,7 +6,6 @@ constexpr EFI_GUID EFI_LOAD_FILE2_PROTOCOL_GUID = make_guid("4006c0c1-fcb3-403e-
 
 struct EFI_LOAD_FILE2_PROTOCOL {
   static constexpr EFI_GUID guid = EFI_LOAD_FILE2_PROTOCOL_GUID;
-  EFI_STATUS(*LoadFile)
-  (EFI_LOAD_FILE2_PROTOCOL*, const EFI_DEVICE_PATH_PROTOCOL* path, BOOLEAN boot_policy, UINTN* size,
-   void* buffer);
+  EFI_STATUS (*LoadFile)(EFI_LOAD_FILE2_PROTOCOL*, const EFI_DEVICE_PATH_PROTOCOL* path, BOOLEAN boot_policy,
+                         UINTN* size, void* buffer);
 };

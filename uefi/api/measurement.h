@@ -26,11 +26,10 @@ static_assert(sizeof(EFI_TCG2_EVENT_HEADER) == 14 && sizeof(EFI_TCG2_EVENT) == 1
 // The members that the two protocols share. In each call, the first argument is the protocol.
 struct measurement_protocol {
   void* GetCapability;
-  EFI_STATUS(*GetEventLog)
-  (measurement_protocol*, uint32_t format, EFI_PHYSICAL_ADDRESS* location, EFI_PHYSICAL_ADDRESS* last_entry,
-   BOOLEAN* truncated);
-  EFI_STATUS(*HashLogExtendEvent)
-  (measurement_protocol*, uint64_t flags, EFI_PHYSICAL_ADDRESS data, uint64_t size, EFI_TCG2_EVENT*);
+  EFI_STATUS (*GetEventLog)(measurement_protocol*, uint32_t format, EFI_PHYSICAL_ADDRESS* location,
+                            EFI_PHYSICAL_ADDRESS* last_entry, BOOLEAN* truncated);
+  EFI_STATUS (*HashLogExtendEvent)(measurement_protocol*, uint64_t flags, EFI_PHYSICAL_ADDRESS data,
+                                   uint64_t size, EFI_TCG2_EVENT*);
 };
 ASSERT_SLOT(measurement_protocol, GetEventLog, 1);
 ASSERT_SLOT(measurement_protocol, HashLogExtendEvent, 2);

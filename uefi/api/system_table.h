@@ -45,8 +45,8 @@ struct EFI_BOOT_SERVICES {
   EFI_STATUS (*HandleProtocol)(EFI_HANDLE, const EFI_GUID* protocol, void** interface);
   void* Reserved;
   void* RegisterProtocolNotify;
-  EFI_STATUS(*LocateHandle)
-  (EFI_LOCATE_SEARCH_TYPE, const EFI_GUID*, void* key, UINTN* size, EFI_HANDLE* out);
+  EFI_STATUS (*LocateHandle)(EFI_LOCATE_SEARCH_TYPE, const EFI_GUID*, void* key, UINTN* size,
+                             EFI_HANDLE* out);
   EFI_STATUS (*LocateDevicePath)(const EFI_GUID* protocol, const EFI_DEVICE_PATH_PROTOCOL**, EFI_HANDLE* out);
   EFI_STATUS (*InstallConfigurationTable)(const EFI_GUID*, void* table);
   void* LoadImage;
@@ -82,11 +82,11 @@ struct EFI_RUNTIME_SERVICES {
   void* SetWakeupTime;
   EFI_STATUS (*SetVirtualAddressMap)(UINTN size, UINTN descriptor_size, uint32_t version, void* map);
   void* ConvertPointer;
-  EFI_STATUS(*GetVariable)
-  (const CHAR16* name, const EFI_GUID*, uint32_t* attributes, UINTN* size, void* data);
+  EFI_STATUS (*GetVariable)(const CHAR16* name, const EFI_GUID*, uint32_t* attributes, UINTN* size,
+                            void* data);
   void* GetNextVariableName;
-  EFI_STATUS(*SetVariable)
-  (const CHAR16* name, const EFI_GUID*, uint32_t attributes, UINTN size, const void*);
+  EFI_STATUS (*SetVariable)(const CHAR16* name, const EFI_GUID*, uint32_t attributes, UINTN size,
+                            const void*);
 };
 ASSERT_SERVICE(EFI_RUNTIME_SERVICES, SetVirtualAddressMap, 4);
 ASSERT_SERVICE(EFI_RUNTIME_SERVICES, SetVariable, 8);
