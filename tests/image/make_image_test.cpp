@@ -21,7 +21,7 @@ class MakeImage : public testing::Test {
   outcome wrap(const path& kernel) { return make({"KERNEL=" + kernel.string(), "IMAGE=" + image_.string()}); }
 
   static inline const std::string local_libraries =
-      "-DKESTU_LIBFDT_DIR=" LIBFDT_DIR " -DKESTU_XZ_EMBEDDED_DIR=" XZ_EMBEDDED_DIR;
+      "-DKESTU_LIBFDT_DIR='" LIBFDT_DIR "' -DKESTU_XZ_EMBEDDED_DIR='" XZ_EMBEDDED_DIR "'";
   const scratch_folder scratch_;
   const path image_ = scratch_ / "out put/it's $(an) \"image\"";
 };

@@ -24,10 +24,10 @@ struct fake_memory_attributes {
     return EFI_SUCCESS;
   }
 
+  using change = EFI_STATUS (*)(void*, uint64_t, uint64_t, uint64_t);
   EFI_STATUS (*first)(void*, uint64_t, uint64_t, uint64_t*) = FAKE_MEMBER("Get", fake_memory_attributes, get);
-  EFI_STATUS (*second)(void*, uint64_t, uint64_t, uint64_t) = FAKE_MEMBER("Set", fake_memory_attributes, set);
-  EFI_STATUS(*third)
-  (void*, uint64_t, uint64_t, uint64_t) = FAKE_MEMBER("Clear", fake_memory_attributes, clear);
+  change second = FAKE_MEMBER("Set", fake_memory_attributes, set);
+  change third = FAKE_MEMBER("Clear", fake_memory_attributes, clear);
   uint64_t attributes;
   std::string log;
 };
