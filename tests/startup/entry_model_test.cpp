@@ -40,8 +40,8 @@ TEST(Entry, DefersTheCachesWhileTheSectionTableCouldLandOnTheImage) {
 // Outside the section table's window of RAM, only the megabytes of the running code can be executed.
 TEST(Entry, CanRunItsCopyAtTheTopOfTheAddressSpace) {
   constexpr uint32_t destination = 0xF0008000;
-  // The second copy starts just below a megabyte's end.
-  for (const uint32_t size : {0x200000u, 0x100000u - 0x8000 - 0x900 - 0x100}) {
+  // In the second copy, a megabyte ends between fixup_and_decompress and the table builder.
+  for (const uint32_t size : {0x200000u, 0x100000u - 0x8000 - 0x900 - 0x200}) {
     const boot_image image{bytes(size)};
     processor_model cpu(lpae_processor, image, destination);
     const uint32_t copy = image.moved_address(destination, destination);
