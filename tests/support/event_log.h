@@ -3,18 +3,6 @@
 
 #include "tests/support/files.h"
 
-inline bytes joined(std::initializer_list<bytes> pieces) {
-  bytes all;
-  for (const bytes& piece : pieces) append(all, piece);
-  return all;
-}
-
-inline bytes words(std::initializer_list<uint32_t> values) {
-  bytes all;
-  for (const uint32_t value : values) append(all, value);
-  return all;
-}
-
 inline bytes old_event(uint32_t type, const bytes& data) {
   return joined({words({0, type}), bytes(20), words({static_cast<uint32_t>(data.size())}), data});
 }

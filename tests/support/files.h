@@ -36,6 +36,18 @@ void append(bytes& data, const T& value) {
 
 inline void append(bytes& data, const bytes& more) { data.insert(data.end(), more.begin(), more.end()); }
 
+inline bytes joined(std::initializer_list<bytes> pieces) {
+  bytes all;
+  for (const bytes& piece : pieces) append(all, piece);
+  return all;
+}
+
+inline bytes words(std::initializer_list<uint32_t> values) {
+  bytes all;
+  for (const uint32_t value : values) append(all, value);
+  return all;
+}
+
 inline void set_word(bytes& data, size_t offset, uint32_t word) {
   for (size_t i = 0; i < sizeof word; ++i) data.at(offset + i) = static_cast<uint8_t>(word >> 8 * i);
 }

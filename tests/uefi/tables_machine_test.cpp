@@ -65,10 +65,8 @@ logged_event take_event(const bytes& log, size_t& at) {
 
 void expect_tagged_event(const std::vector<logged_event>& events, uint32_t tag,
                          const std::string& description, const bytes& measured) {
-  bytes data;
-  append(data, tag);
-  append(data, static_cast<uint32_t>(description.size() + 1));
-  append(data, bytes_of(description + '\0'));
+  const bytes data =
+      joined({words({tag, static_cast<uint32_t>(description.size() + 1)}), bytes_of(description + '\0')});
   const auto event = std::ranges::find(events, data, &logged_event::data);
   ASSERT_NE(event, events.end()) << description;
 

@@ -78,9 +78,7 @@ TEST(Boot, RecordsTheProcessorsStateAtEntryAndExit) {
     };
     ASSERT_EQ(firmware.boot(), EFI_SUCCESS);
 
-    bytes expected;
-    for (const uint32_t word : {row.mode, row.recorded, row.mode | PSR_I, 0x70u}) append(expected, word);
-    EXPECT_EQ(firmware.table_bytes(cpu_state_guid), expected);
+    EXPECT_EQ(firmware.table_bytes(cpu_state_guid), words({row.mode, row.recorded, row.mode | PSR_I, 0x70}));
     EXPECT_THAT(firmware.take_console(), HasSubstr(row.message));
   }
 }

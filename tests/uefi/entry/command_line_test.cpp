@@ -63,12 +63,7 @@ TEST(CommandLine, MeasuresEveryByteOfTheOptionsAndNothingWithoutThem) {
 }
 
 bytes tagged_event(uint32_t size, uint32_t index, uint32_t tag, const std::string& description) {
-  bytes event;
-  append(event, size);
-  append(event, bytes{14, 0, 0, 0, 1, 0});
-  for (const uint32_t word : {index, 6u, tag, size - 26}) append(event, word);
-  append(event, bytes_of(description + '\0'));
-  return event;
+  return joined({words({size, 14}), {1, 0}, words({index, 6, tag, size - 26}), bytes_of(description + '\0')});
 }
 
 TEST(Measurement, PrefersTheTpmAndFallsBackToConfidentialComputing) {

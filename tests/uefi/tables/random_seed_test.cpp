@@ -53,9 +53,8 @@ TEST(RandomSeed, JoinsWhatItsSourcesGiveAndLeavesNoCopy) {
     if (row.sources & generator) device.emplace(firmware);
     if (row.sources & variable) firmware.variables[u"RandomSeed"] = {seed_guid, bytes_of(stored)};
     if (row.earlier_size) {
-      bytes table;
-      append(table, static_cast<uint32_t>(row.earlier_size));
-      append(table, bytes_of(earlier(row.earlier_size)));
+      const bytes table =
+          joined({words({static_cast<uint32_t>(row.earlier_size)}), bytes_of(earlier(row.earlier_size))});
       firmware.set_table(seed_guid, firmware.put_in_pool(table));
     }
     if (*row.failing) firmware.fail(row.failing, row.injected, row.nth);
@@ -69,8 +68,9 @@ TEST(RandomSeed, JoinsWhatItsSourcesGiveAndLeavesNoCopy) {
 
     const bool earlier_is_abandoned = row.earlier_size > 512 && row.messages.empty();
     EXPECT_EQ(firmware.pool.size(), size_t{!row.seed.empty()} + earlier_is_abandoned);
-    for (const bytes& block : firmware.freed_blocks)
+    for (const bytes& block : firmware.freed_blocks) {
       EXPECT_EQ(slice(block, 4, block.size() - 4), bytes(block.size() - 4));
+    }
     if (row.variable_stays) {
       EXPECT_THAT(firmware.table_bytes(seed_guid), testing::Not(testing::Contains('v')));
     }
