@@ -31,8 +31,9 @@ uint32_t xz_crc32(const uint8_t* data, size_t size, uint32_t crc) {
   const uint8_t* const end = data + size;
   crc = ~crc;
 
-  while (data != end && reinterpret_cast<uintptr_t>(data) % sizeof(uint32_t))
+  while (data != end && reinterpret_cast<uintptr_t>(data) % sizeof(uint32_t)) {
     crc = shift_byte_out(crc ^ *data++);
+  }
 
   // One load and one exclusive-or serve four bytes, and one test of the end serves a block.
   const uint8_t* const blocks_end = end - static_cast<size_t>(end - data) % block_size;

@@ -1,6 +1,6 @@
 /*
  * The image is linked at 0, so that every address is also an offset into the file, and runs at any
- * multiple of 32. The rules that it takes a look at the relocations to check are in
+ * multiple of 32. The rules that need a look at the relocations or the code are in
  * scripts/link_rules.py; the others are asserted at the end of this file.
  */
 #include "image/layout.h"
@@ -93,9 +93,9 @@ ASSERT(self_move_code_end <= fixup_and_decompress + self_move_gap - (self_move_a
 
 ASSERT(dispatch_cache_op == handoff_stretch_begin && uefi_handoff_end == handoff_stretch_end,
        "the stretch of cache code that uefi_handoff writes back must begin with dispatch_cache_op and end with uefi_handoff")
-ASSERT(leave_for_kernel < dispatch_cache_op && dispatch_cache_op < caches_disable &&  caches_disable < caches_clean_range &&
-       caches_clean_range < hyp_kernel_entry_vectors && hyp_kernel_entry_vectors < branch_to_kernel &&
-       branch_to_kernel < uefi_handoff,
+ASSERT(leave_for_kernel < dispatch_cache_op && dispatch_cache_op < caches_disable &&
+       caches_disable < caches_clean_range && caches_clean_range < hyp_kernel_entry_vectors &&
+       hyp_kernel_entry_vectors < branch_to_kernel && branch_to_kernel < uefi_handoff,
        "leave_for_kernel, the dispatcher, the disable, clean and kernel-entry code and uefi_handoff must lie in that order")
 ASSERT(caches_disable % 32 == 0, "caches_disable must start on a 32-byte boundary")
 ASSERT(mmu_switch_block % 32 == 0, "the instructions that switch the MMU on must share one 32-byte line")

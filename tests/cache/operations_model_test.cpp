@@ -96,13 +96,15 @@ class CacheOperations : public testing::Test {
     for (int number = 2; number <= 12; ++number) cpu.set_r(number, 0xDEAD0000);
     for (const auto& [number, value] : kept) cpu.set_r(number, value);
     cpu.on_access = [&](uint32_t address, bool is_write) {
-      if (is_write && address - (destination - 0x4000) >= 0x4000)
+      if (is_write && address - (destination - 0x4000) >= 0x4000) {
         throw board_fault("wrote to " + hex(address));
+      }
     };
 
     cpu.call(operation, {0x1000, 0x1100});
-    for (const auto& [number, value] : kept)
+    for (const auto& [number, value] : kept) {
       EXPECT_EQ(cpu.r(number), value) << operation << " lost r" << number;
+    }
     return cpu.take_trace();
   }
 

@@ -39,8 +39,9 @@ class XzStream : public testing::Test {
 
     EXPECT_EQ(result, reported.empty() ? 0 : -1);
     EXPECT_EQ(heap_live_count, 0);
-    if (result == 0 && !std::equal(kernel_.begin(), kernel_.end(), output))
+    if (result == 0 && !std::equal(kernel_.begin(), kernel_.end(), output)) {
       return "accepted with other bytes";
+    }
     return reported;
   }
 

@@ -45,8 +45,9 @@ TEST(FileFormat, HeaderPageDescribesTheFileToBothLoaders) {
       {0x138, 0xE320F000}, {0x13C, 0xE320F000}};
   // clang-format on
   for (const auto& [offset, value] : fields) set_word(expected, offset, value);
-  for (size_t at = 0; at < expected.size(); at += 4)
+  for (size_t at = 0; at < expected.size(); at += 4) {
     expect_words(image.file, 0, {{at, value_at(expected, at)}});
+  }
 }
 
 TEST(FileFormat, StockXzDecodesThePayloadThatTheSizeTableLeadsTo) {
@@ -74,8 +75,9 @@ TEST(FileFormat, GotHoldsTheDecompressionSidesObjectsAndNothingElse) {
                            "heap_bump", "heap_live_count", "crc32_lookup_words"}) {
     expected.insert(image[name]);
   }
-  for (uint32_t at = image["got_begin"]; at < image["got_limit"]; at += 4)
+  for (uint32_t at = image["got_begin"]; at < image["got_limit"]; at += 4) {
     found.insert(value_at(image.file, at));
+  }
   EXPECT_EQ(found, expected);
 }
 

@@ -30,8 +30,9 @@ class UefiHandoff : public testing::TestWithParam<firmware_state> {
     cpu_.set_r(1, tree);
     cpu_.set_r(2, tree_size);
     cpu_.set_r(13, 0xBAD0);
-    for (uint32_t offset = 0; GetParam().mmu && offset < tree_size; ++offset)
+    for (uint32_t offset = 0; GetParam().mmu && offset < tree_size; ++offset) {
       cpu_.cache.access(tree + offset, true);
+    }
   }
 
   const boot_image image_;

@@ -53,8 +53,9 @@ EFI_STATUS fake_firmware::free_pool(void* block) {
   } else {
     ADD_FAILURE() << block << " is no live pool block";
   }
-  for (const EFI_CONFIGURATION_TABLE& entry : tables_)
+  for (const EFI_CONFIGURATION_TABLE& entry : tables_) {
     EXPECT_NE(entry.VendorTable, block) << "freed while installed";
+  }
   return note_call("FreePool");
 }
 
@@ -68,8 +69,9 @@ std::vector<EFI_MEMORY_DESCRIPTOR> fake_firmware::current_map() const {
     for (auto page = pages.lower_bound(done); page != pages.end() && *page < end_of(region);) {
       const uint64_t begin = *page;
       add(region.Type, done, begin);
-      for (done = begin; page != pages.end() && *page == done && done < end_of(region); ++page)
+      for (done = begin; page != pages.end() && *page == done && done < end_of(region); ++page) {
         done += EFI_PAGE_SIZE;
+      }
       add(EfiLoaderData, begin, done);
     }
     add(region.Type, done, end_of(region));

@@ -141,8 +141,9 @@ uint32_t processor_model::call(const std::string& routine, std::initializer_list
 
 void processor_model::run_to_kernel(const std::string& entry, uint32_t destination) {
   run(address_of(entry), destination);
-  if (read(destination, image_.kernel.size()) != image_.kernel)
+  if (read(destination, image_.kernel.size()) != image_.kernel) {
     throw board_fault("the kernel's bytes differ");
+  }
   require_in_memory(destination, image_.kernel.size(), "the kernel");
   if ((in_hyp_mode ? hsctlr_ : sctlr_) & 5) throw board_fault("the MMU or the data cache is still on");
 }
@@ -221,8 +222,9 @@ void processor_model::access(uint32_t address, uint32_t size, bool is_write) {
 // region, or a firmware's mapping.
 uint32_t processor_model::section_entry(uint32_t address) const {
   uint32_t entry = 0xC0E;
-  if (!in_hyp_mode && sctlr_ & 1 && ttbr0_)
+  if (!in_hyp_mode && sctlr_ & 1 && ttbr0_) {
     memcpy(&entry, memory_ + ttbr0_ + (address >> 20) * 4, sizeof entry);
+  }
   return entry;
 }
 

@@ -51,8 +51,9 @@ bytes store_with(const std::vector<stored_variable>& variables) {
   const boot_image program(
       {0}, {ARM_BUILD_DIR "/tests/target/libset_variables.a", "-Wl,--undefined=start_from_uefi"});
   qemu.start_image(program.file);
-  if (qemu.console().finish() != 0)
+  if (qemu.console().finish() != 0) {
     throw std::runtime_error("setting variables failed:\n" + qemu.console().output());
+  }
   return qemu.variables();
 }
 

@@ -19,8 +19,9 @@ EFI_STATUS start_from_uefi(EFI_HANDLE, EFI_SYSTEM_TABLE* system_table) {
   for (auto* order = reinterpret_cast<const variable_order*>(variable_orders_address); order->name[0];
        ++order) {
     const auto set = system_table->RuntimeServices->SetVariable;
-    if (failed(set(order->name, &order->vendor, order->attributes, order->size, order->value)))
+    if (failed(set(order->name, &order->vendor, order->attributes, order->size, order->value))) {
       exit_emulator(1);
+    }
   }
   exit_emulator(0);
 }

@@ -86,8 +86,9 @@ void expect_no_leaks(fake_firmware& firmware) {
   const std::string console = firmware.take_console();
   const auto said = [&](const char* text) { return console.find(text) != console.npos; };
 
-  for (const EFI_CONFIGURATION_TABLE& table : firmware.tables())
+  for (const EFI_CONFIGURATION_TABLE& table : firmware.tables()) {
     EXPECT_TRUE(firmware.pool.contains(table.VendorTable));
+  }
   const bool has_command_line =
       !said("loaded image protocol") && !said("getting command line") && !said("parse options");
   const bool has_orphan = said("Failed to install memreserve");

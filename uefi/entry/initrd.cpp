@@ -31,11 +31,13 @@ EFI_STATUS load_from_service(uint32_t limit, ram_disk& disk) {
   if (auto status = locate_protocol_on_path(path, service); failed(status)) return status;
 
   constexpr BOOLEAN boot_policy = false;
-  if (service->LoadFile(service, path, boot_policy, &disk.size, nullptr) != EFI_BUFFER_TOO_SMALL)
+  if (service->LoadFile(service, path, boot_policy, &disk.size, nullptr) != EFI_BUFFER_TOO_SMALL) {
     return EFI_LOAD_ERROR;
+  }
   if (auto status = disk.pages.allocate_below(disk.size, limit); failed(status)) return status;
-  if (failed(service->LoadFile(service, path, boot_policy, &disk.size, disk.pages.data())))
+  if (failed(service->LoadFile(service, path, boot_policy, &disk.size, disk.pages.data()))) {
     return EFI_LOAD_ERROR;
+  }
   print_message(AT_INFO "Loaded initrd from KESTU_EFI_INITRD_MEDIA_GUID device path\n");
 
   if (disk.size != 0 &&

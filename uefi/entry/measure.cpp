@@ -53,10 +53,12 @@ EFI_STATUS measure_buffer_into_pcr(const void* data, uint32_t size, measured_eve
   const int number = static_cast<int>(event);
   const measure_event_row& row = measure_event_table[number];
 
+  EFI_TCG2_PROTOCOL* tpm;
+  EFI_CC_MEASUREMENT_PROTOCOL* cc;
   EFI_STATUS status;
-  if (EFI_TCG2_PROTOCOL * tpm; !failed(locate_protocol(tpm))) {
+  if (!failed(locate_protocol(tpm))) {
     status = extend(tpm->common, row.pcr, row, data, size);
-  } else if (EFI_CC_MEASUREMENT_PROTOCOL * cc; !failed(locate_protocol(cc))) {
+  } else if (!failed(locate_protocol(cc))) {
     uint32_t index;
     status = cc->MapPcrToMrIndex(cc, row.pcr, &index);
     if (!failed(status)) status = extend(cc->common, index, row, data, size);
@@ -64,7 +66,8 @@ EFI_STATUS measure_buffer_into_pcr(const void* data, uint32_t size, measured_eve
     return EFI_UNSUPPORTED;
   }
 
-  if (failed(status))
+  if (failed(status)) {
     print_message(AT_WARNING "WARNING: Failed to measure data for event %d: 0x%lx\n", number, status);
+  }
   return status;
 }

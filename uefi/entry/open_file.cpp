@@ -70,8 +70,9 @@ EFI_STATUS open_file::open_volume(EFI_SIMPLE_FILE_SYSTEM_PROTOCOL* file_system) 
 
 // EFI_UNSUPPORTED and EFI_NOT_FOUND mean that the name leads to no volume.
 EFI_STATUS open_file::open_volume_by_device_path() {
-  if (!device_path_from_text_proto && failed(locate_protocol(device_path_from_text_proto)))
+  if (!device_path_from_text_proto && failed(locate_protocol(device_path_from_text_proto))) {
     return EFI_UNSUPPORTED;
+  }
 
   const pool_block path(device_path_from_text_proto->ConvertTextToDevicePath(file_info_buffer_.name));
   const EFI_DEVICE_PATH_PROTOCOL* node = path.get();

@@ -59,8 +59,9 @@ EFI_STATUS move_image_to_new_pages(uint32_t* image_address, uint32_t image_size,
 
   uint32_t new_address = preferred_address;
   EFI_STATUS status = allocate_pages_at(allocation_size, preferred_address);
-  if (failed(status))
+  if (failed(status)) {
     status = allocate_pages_first_fit(allocation_size, alignment, new_address, lowest_address);
+  }
   if (failed(status)) {
     print_message(AT_ERROR "ERROR: Failed to allocate usable memory for kernel.\n");
     return status;

@@ -20,8 +20,9 @@ struct exit_context {
 EFI_STATUS on_final_memory_map(memory_map_record& map, void* opaque_context) {
   exit_context& context = *static_cast<exit_context*>(opaque_context);
   context.map = &map;
-  if (auto status = assign_runtime_virtual_addresses(map.descriptors(), context.runtime); failed(status))
+  if (auto status = assign_runtime_virtual_addresses(map.descriptors(), context.runtime); failed(status)) {
     return status;
+  }
   return record_memory_map(context.new_tree, map) ? EFI_SUCCESS : EFI_LOAD_ERROR;
 }
 

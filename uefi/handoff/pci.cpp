@@ -32,8 +32,9 @@ void disconnect_drivers(EFI_HANDLE handle) {
   if (failed(io->GetLocation(io, &segment, &bus, &device, &function)) || bus == 0) return;
 
   const auto device_class = read_config(io, class_register);
-  if (device_class && *device_class != class_vga_display)
+  if (device_class && *device_class != class_vga_display) {
     boot_services().DisconnectController(handle, nullptr, nullptr);
+  }
 }
 
 void stop_bridge(EFI_HANDLE handle) {

@@ -92,8 +92,9 @@ bool skip(const char*& format, char expected) {
 int32_t read_format_number(const char*& format, argument_list& arguments) {
   if (skip(format, '*')) return arguments.next<int>();
   uint32_t value = 0;
-  for (; *format >= '0' && *format <= '9'; ++format)
+  for (; *format >= '0' && *format <= '9'; ++format) {
     value = value * 10 + static_cast<uint32_t>(*format - '0');
+  }
   return static_cast<int32_t>(value);
 }
 

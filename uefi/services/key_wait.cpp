@@ -23,8 +23,9 @@ EFI_STATUS wait_for_key_or_timeout(uint32_t microseconds, EFI_INPUT_KEY& key) {
   if (!keyboard) return EFI_UNSUPPORTED;
 
   EFI_EVENT timer;
-  if (auto status = boot_services().CreateEvent(EVT_TIMER, 0, nullptr, nullptr, &timer); failed(status))
+  if (auto status = boot_services().CreateEvent(EVT_TIMER, 0, nullptr, nullptr, &timer); failed(status)) {
     return status;
+  }
   const EFI_STATUS status = race(keyboard, timer, microseconds * timer_units_per_microsecond, key);
   boot_services().CloseEvent(timer);
   return status;

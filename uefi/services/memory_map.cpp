@@ -35,8 +35,9 @@ EFI_STATUS get_memory_map_record(memory_map_record*& record, bool publish) {
 
   pool_block<memory_map_record> block;
   const EFI_MEMORY_TYPE type = publish ? EfiACPIReclaimMemory : EfiLoaderData;
-  if (auto status = block.allocate(type, uint32_t{sizeof(memory_map_record)} + room); failed(status))
+  if (auto status = block.allocate(type, uint32_t{sizeof(memory_map_record)} + room); failed(status)) {
     return status;
+  }
   memory_map_record* const map = block.get();
   map->descriptor_room = room;
 

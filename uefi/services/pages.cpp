@@ -13,8 +13,9 @@ constexpr uint64_t address_space_end = uint64_t{1} << 32;
 std::optional<uint32_t> place_in(const EFI_MEMORY_DESCRIPTOR& region, uint32_t pages, uint32_t alignment,
                                  uint32_t lowest_address) {
   // What is put in hot-pluggable memory would pin it for good.
-  if (region.Type != EfiConventionalMemory || region.Attribute & EFI_MEMORY_HOT_PLUGGABLE)
+  if (region.Type != EfiConventionalMemory || region.Attribute & EFI_MEMORY_HOT_PLUGGABLE) {
     return std::nullopt;
+  }
   if (region.PhysicalStart >= address_space_end) return std::nullopt;
 
   const uint64_t start = align_up(std::max<uint64_t>(region.PhysicalStart, lowest_address), alignment);

@@ -46,8 +46,9 @@ EFI_STATUS append_variable(uint32_t probed_size, random_seed_table& table) {
   uint8_t* const place = table.seed_bytes() + table.seed_size;
   UINTN size = probed_size;
   EFI_STATUS status = read_variable(size, place);
-  if (!failed(status))
+  if (!failed(status)) {
     status = runtime_services().SetVariable(variable_name, &KESTU_EFI_RNG_SEED_TABLE_GUID, 0, 0, nullptr);
+  }
   if (failed(status)) {
     memset(place, 0, probed_size);
   } else {
@@ -102,12 +103,14 @@ EFI_STATUS install_random_seed_table() {
   if (!sources.generator && sources.var_size == 0) return generator_status;
 
   sources.earlier = static_cast<random_seed_table*>(find_config_table(KESTU_EFI_RNG_SEED_TABLE_GUID));
-  if (sources.earlier && sources.earlier->seed_size <= largest_merged_size)
+  if (sources.earlier && sources.earlier->seed_size <= largest_merged_size) {
     sources.merge_size = sources.earlier->seed_size;
+  }
 
   const EFI_STATUS status = publish_new_table(sources);
-  if (failed(status) && sources.earlier)
+  if (failed(status) && sources.earlier) {
     print_message(AT_WARNING "WARNING: Retaining bootloader-supplied seed only");
+  }
   return status;
 }
 

@@ -32,7 +32,8 @@ bool ask_for_log(measurement_protocol& service, uint8_t format, event_log& log) 
 }
 
 bool find_log(event_log& log) {
-  if (EFI_TCG2_PROTOCOL * tpm; !failed(locate_protocol(tpm))) {
+  EFI_TCG2_PROTOCOL* tpm;
+  if (!failed(locate_protocol(tpm))) {
     if (!ask_for_log(tpm->common, EFI_TCG2_EVENT_LOG_FORMAT_TCG_2, log)) {
       return ask_for_log(tpm->common, EFI_TCG2_EVENT_LOG_FORMAT_TCG_1_2, log);
     }
@@ -41,8 +42,9 @@ bool find_log(event_log& log) {
   }
 
   EFI_CC_MEASUREMENT_PROTOCOL* cc;
-  if (failed(locate_protocol(cc)) || !ask_for_log(cc->common, EFI_CC_EVENT_LOG_FORMAT_TCG_2, log))
+  if (failed(locate_protocol(cc)) || !ask_for_log(cc->common, EFI_CC_EVENT_LOG_FORMAT_TCG_2, log)) {
     return false;
+  }
   log.final_events = find_config_table(EFI_CC_FINAL_EVENTS_TABLE_GUID);
   return true;
 }
@@ -51,8 +53,9 @@ bool find_log(event_log& log) {
 uint64_t size_of(const event_log& log) {
   if (log.last_entry == 0) return 0;
   const uint64_t before_last = address_of(log.last_event()) - address_of(log.first_event());
-  if (log.version == EFI_TCG2_EVENT_LOG_FORMAT_TCG_2)
+  if (log.version == EFI_TCG2_EVENT_LOG_FORMAT_TCG_2) {
     return before_last + tcg2_event_size(log.last_event(), log.first_event());
+  }
   return before_last + sizeof(TCG_PCR_EVENT) +
          reinterpret_cast<const TCG_PCR_EVENT*>(log.last_event())->EventSize;
 }

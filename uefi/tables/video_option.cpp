@@ -31,8 +31,9 @@ void parse_resolution(const char* text) {
                                .pixel_format = any_pixel_format,
                                .depth = any_depth};
   if (!take_decimal(text, request.mode_or_width) || !skip_prefix(text, "x") ||
-      !take_decimal(text, request.height))
+      !take_decimal(text, request.height)) {
     return;
+  }
 
   if (skip_prefix(text, "-rgb")) {
     request.pixel_format = PixelRedGreenBlueReserved8BitPerColor;

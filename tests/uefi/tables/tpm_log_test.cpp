@@ -41,8 +41,9 @@ TEST(EventSize, IsZeroForAnythingMalformed) {
       {"signature without its NUL", with_word(log, 44, 0x21333074), event, 0},
       {"no algorithms", with_word(log, 56, 0), with_word(event, 8, 0), 0},
   };
-  for (const auto& [what, first, last, size] : cases)
+  for (const auto& [what, first, last, size] : cases) {
     EXPECT_EQ(tcg2_event_size(last.data(), first.data()), size) << what;
+  }
 }
 
 TEST(TpmLog, IsCopiedWithTheSizeOfTheFinalEventsSoFar) {
