@@ -13,7 +13,7 @@ extern "C" int unpack_kernel_image(uint8_t* destination, uint32_t heap_first, ui
 
   output_text("Uncompressing Kestu...");
   const auto length = static_cast<size_t>(payload_end - payload_begin);
-  if (unpack_xz_stream(payload_begin, length, destination, halt_with_error) != 0) {
+  if (unpack_xz_stream(payload_begin, length, destination, decompressed_size_word, halt_with_error) != 0) {
     halt_with_error("decompressor returned an error");
   }
   output_text(" done, booting the kernel.\n");

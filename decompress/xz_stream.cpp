@@ -29,14 +29,14 @@ const char* describe_failure(xz_ret result) {
 
 }  // namespace
 
-int unpack_xz_stream(const uint8_t* input, size_t input_length, uint8_t* output,
+int unpack_xz_stream(const uint8_t* input, size_t input_length, uint8_t* output, size_t output_size,
                      void (*report_error)(const char* message)) {
   const xz_ret result = decode({.in = input,
                                 .in_pos = 0,
                                 .in_size = input_length,
                                 .out = output,
                                 .out_pos = 0,
-                                .out_size = UINT32_MAX});
+                                .out_size = output_size});
   if (result == XZ_STREAM_END) return 0;
 
   report_error(describe_failure(result));

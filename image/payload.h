@@ -8,6 +8,6 @@ extern "C" {
 extern const uint8_t payload_begin[];
 extern const uint8_t payload_end[];
 
-// The kernel's length.
-extern const uint32_t decompressed_size_word;
+// The kernel's length. Being hidden, it is reached without a word in the GOT.
+[[gnu::visibility("hidden")]] extern const uint32_t decompressed_size_word;
 }

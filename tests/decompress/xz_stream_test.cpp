@@ -23,7 +23,9 @@ class XzStream : public testing::Test {
   }
 
   // The error's text, or "" after a decoding that gave exactly the kernel.
-  std::string unpack(const bytes& stream, uint32_t heap_size = 0x10000) {
+  std::string unpack(const bytes& stream) { return unpack(stream, kernel_.size()); }
+
+  std::string unpack(const bytes& stream, size_t output_size, uint32_t heap_size = 0x10000) {
     low_memory memory;
     memory.open(memory.base, heap_size);
     heap_start = memory.base;
@@ -31,11 +33,11 @@ class XzStream : public testing::Test {
     heap_bump = 0;
     reported.clear();
 
-    // A damaged chunk header can claim 2 MiB, and the decoder is given no bound.
-    uint8_t* output = memory.open(memory.base + 0x100000, 4 << 20);
-    memset(output, 0, kernel_.size());
-    const int result =
-        unpack_xz_stream(stream.data(), stream.size(), output, [](const char* text) { reported = text; });
+    // The sanitizer ends the test at the first touch of a byte beyond these.
+    uint8_t* output = memory.open(memory.base + 0x100000, output_size);
+    memset(output, 0, output_size);
+    const int result = unpack_xz_stream(stream.data(), stream.size(), output, output_size,
+                                        [](const char* text) { reported = text; });
 
     EXPECT_EQ(result, reported.empty() ? 0 : -1);
     EXPECT_EQ(heap_live_count, 0);
@@ -45,7 +47,7 @@ class XzStream : public testing::Test {
     return reported;
   }
 
-  const bytes kernel_ = demo_kernel(30001);
+  bytes kernel_ = demo_kernel(30001);
   const bytes stream_ = compress("crc32", "--arm");
 };
 
@@ -58,7 +60,22 @@ TEST_F(XzStream, TellsTheOutcomesApart) {
   EXPECT_EQ(unpack(compress("crc64", "--arm")), unsupported);
   EXPECT_EQ(unpack(compress("crc32", "--x86")), unsupported);
   EXPECT_EQ(unpack(slice(stream_, 0, stream_.size() - 1)), corrupt);
-  EXPECT_EQ(unpack(stream_, 0x4000), "XZ decompressor ran out of memory");
+  EXPECT_EQ(unpack(stream_, kernel_.size(), 0x4000), "XZ decompressor ran out of memory");
+}
+
+// The branch filter works on whole words, and what does not compress is stored and copied.
+TEST_F(XzStream, NeedsRoomForTheKernelAndNotAByteMore) {
+  for (const bytes& source : {demo_kernel(30003), random_bytes(30003, 1)}) {
+    for (const size_t size : {1u, 2u, 3u, 4u, 5u, 30000u, 30001u, 30002u, 30003u}) {
+      SCOPED_TRACE(size);
+      kernel_ = slice(source, 0, size);
+      const bytes stream = compress("crc32", "--arm");
+      EXPECT_EQ(unpack(stream, size), "");
+      EXPECT_EQ(unpack(stream, size + 1), "");
+      for (const size_t too_small : {size - 1, size / 2, size_t{0}})
+        EXPECT_EQ(unpack(stream, too_small), corrupt);
+    }
+  }
 }
 
 TEST_F(XzStream, NoFlippedBitYieldsAnotherKernel) {
