@@ -77,6 +77,7 @@ const std::pair<processor, const family&> rows[] = {
     {{0x4106A262}, test_loop},
     {{0x4117B363}, armv6},
     {cpuid_processor(0x414FC0F0, 0x10201105, 0x20000000), cpuid},
+    {cpuid_processor(0x511F06F0, 0x10201105, 0x20000000), cpuid},
     {cpuid_processor(0x410FB767, 0x01130003, 0x10030302), cpuid_whole_cache},
     {cpuid_processor(0x411FC153, 0x00210030, 0), cpuid_without_vmsa},
     {{0x4401A120}, untouched},

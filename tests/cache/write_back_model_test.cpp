@@ -43,13 +43,18 @@ class WriteBack : public testing::TestWithParam<cached_processor> {
     }
   }
 
-  const boot_image image_{demo_kernel(0x3001)};
+  boot_image image_{demo_kernel(0x3001)};
 };
 
 TEST_P(WriteBack, LeavesNothingThatMattersInTheCache) {
   EXPECT_EQ(boot(clear_of_the_kernel), "");
   EXPECT_EQ(boot(inside_the_kernel), "");
   EXPECT_EQ(boot(below_the_kernel), "");
+
+  // A long move: the copy begins in the old stack, and most of its code lies beyond the old stack_top.
+  const uint32_t size = image_["stack_top"];
+  image_ = boot_image(bytes(size));
+  EXPECT_EQ(boot((destination + size + 0x1000 - image_["stack_top"]) & ~31u), "");
 }
 
 TEST_P(WriteBack, IsMissedWhenACleanIsTakenOut) {

@@ -53,9 +53,12 @@ TEST(Entry, CanRunItsCopyAboveAHugeKernel) {
   boot_image image;
   image.kernel.resize(256 << 20);
   set_word(image.file, image["decompressed_size_word"], 256 << 20);
-  processor_model cpu(lpae_processor, image, 0x40008000);
-  EXPECT_NO_THROW(
-      cpu.run(0x40008000, image.moved_address(0x40008000, 0x40008000) + image["unpack_kernel_image"]));
+  // The second image straddles 2 GiB, where a signed comparison would cut the copy short.
+  for (const uint32_t address : {0x40008000u, 0x7FFF8000u}) {
+    processor_model cpu(lpae_processor, image, address);
+    const uint32_t copy = image.moved_address(address, (address & 0xF8000000) + 0x8000);
+    EXPECT_NO_THROW(cpu.run(address, copy + image["unpack_kernel_image"])) << hex(address);
+  }
 }
 
 TEST(Entry, ClearsTheVariablesAndNotAByteMore) {

@@ -48,6 +48,8 @@ TEST_P(UefiHandoff, ReachesTheKernelWithTheTreeInMemory) {
   EXPECT_EQ(cpu_.system_registers["HSCTLR"], GetParam().hyp && GetParam().mmu ? 0x1000 : 0);
   if (!GetParam().hyp) {
     EXPECT_EQ(cpu_.cpsr() & 0xC0, 0u) << "the interrupt masks are the firmware's";
+  } else if (GetParam().mmu) {
+    EXPECT_THAT(cpu_.take_trace(), testing::EndsWith("HSCTLR=0x1000 isb"));
   }
 
   // The first lines that it writes back are those of the code that runs as the caches go off.
