@@ -29,7 +29,7 @@ target_compile_options(runtime PRIVATE -fno-tree-loop-distribute-patterns)
 target_compile_options(decompress PRIVATE -fno-pie -fpic)
 
 # At -Os a division by a constant would be a call of the division routine.
-set_source_files_properties(uefi/services/digits.cpp PROPERTIES COMPILE_OPTIONS -O1)
+set_source_files_properties(uefi/text/digits.cpp PROPERTIES COMPILE_OPTIONS -O1)
 target_compile_options(uefi PRIVATE -include ${PROJECT_SOURCE_DIR}/runtime/hidden.h)
 
 # Nearly all of a boot is spent in these three files, so they alone are compiled for speed. The flags

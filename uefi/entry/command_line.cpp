@@ -1,11 +1,11 @@
 #include "uefi/entry/command_line.h"
 
 #include "uefi/entry/measure.h"
-#include "uefi/services/character_class.h"
-#include "uefi/services/format.h"
 #include "uefi/services/message.h"
 #include "uefi/services/pool.h"
-#include "uefi/services/unicode.h"
+#include "uefi/text/character_class.h"
+#include "uefi/text/format.h"
+#include "uefi/text/unicode.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <string.h>
 
 #include "uefi/entry/command_line.h"
-#include "uefi/entry/words.h"
 #include "uefi/services/pool.h"
 #include "uefi/services/settings.h"
-#include "uefi/services/text.h"
 #include "uefi/tables/video_option.h"
+#include "uefi/text/matching.h"
+#include "uefi/text/words.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "uefi/handoff/secure_boot.h"
 #include "uefi/services/config_table.h"
 #include "uefi/services/message.h"
-#include "uefi/services/text.h"
+#include "uefi/text/matching.h"
 
 namespace {
 

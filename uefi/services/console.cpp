@@ -3,7 +3,7 @@
 #include <bit>
 
 #include "uefi/services/firmware.h"
-#include "uefi/services/unicode.h"
+#include "uefi/text/unicode.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "uefi/services/message.h"
 
 #include "uefi/services/console.h"
-#include "uefi/services/format.h"
 #include "uefi/services/settings.h"
+#include "uefi/text/format.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "uefi/tables/video_option.h"
 
 #include "uefi/api/graphics.h"
-#include "uefi/services/character_class.h"
-#include "uefi/services/numbers.h"
-#include "uefi/services/text.h"
+#include "uefi/text/character_class.h"
+#include "uefi/text/matching.h"
+#include "uefi/text/numbers.h"
 
 video_request_record video_request;
 

@@ -1,4 +1,4 @@
-#include "uefi/services/digits.h"
+#include "uefi/text/digits.h"
 
 namespace {
 

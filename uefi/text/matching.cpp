@@ -1,4 +1,4 @@
-#include "uefi/services/text.h"
+#include "uefi/text/matching.h"
 
 #include <string.h>
 

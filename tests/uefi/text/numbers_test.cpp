@@ -1,8 +1,8 @@
-#include "uefi/services/numbers.h"
+#include "uefi/text/numbers.h"
 
 #include <gtest/gtest.h>
 
-#include "uefi/services/character_class.h"
+#include "uefi/text/character_class.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "uefi/services/format.h"
+#include "uefi/text/format.h"
 
 #include <gtest/gtest.h>
 

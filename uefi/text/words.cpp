@@ -1,7 +1,7 @@
-#include "uefi/entry/words.h"
+#include "uefi/text/words.h"
 
-#include "uefi/services/character_class.h"
-#include "uefi/services/text.h"
+#include "uefi/text/character_class.h"
+#include "uefi/text/matching.h"
 
 char* skip_blanks(char* text) {
   while (is_blank(*text)) ++text;

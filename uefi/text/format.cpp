@@ -1,12 +1,12 @@
-#include "uefi/services/format.h"
+#include "uefi/text/format.h"
 
 #include <string.h>
 
 #include <algorithm>
 #include <string_view>
 
-#include "uefi/services/digits.h"
-#include "uefi/services/unicode.h"
+#include "uefi/text/digits.h"
+#include "uefi/text/unicode.h"
 
 namespace {
 

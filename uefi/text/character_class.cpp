@@ -1,4 +1,4 @@
-#include "uefi/services/character_class.h"
+#include "uefi/text/character_class.h"
 
 constinit const std::array<uint8_t, 256> ctype_table = [] {
   struct range {
