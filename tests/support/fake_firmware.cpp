@@ -1,8 +1,8 @@
 #include "tests/support/fake_firmware.h"
 
 #include "startup/uefi_handoff.h"
-#include "uefi/entry/open_file.h"
 #include "uefi/entry/start.h"
+#include "uefi/services/open_file.h"
 #include "uefi/services/settings.h"
 #include "uefi/tables/video_option.h"
 

@@ -1,6 +1,6 @@
 #include "uefi/entry/command_line.h"
 
-#include "uefi/entry/measure.h"
+#include "uefi/services/measure.h"
 #include "uefi/services/message.h"
 #include "uefi/services/pool.h"
 #include "uefi/text/character_class.h"

@@ -1,9 +1,9 @@
 #include "uefi/entry/initrd.h"
 
 #include "uefi/api/load_file.h"
-#include "uefi/entry/file_loader.h"
-#include "uefi/entry/measure.h"
 #include "uefi/services/config_table.h"
+#include "uefi/services/file_loader.h"
+#include "uefi/services/measure.h"
 #include "uefi/services/message.h"
 #include "uefi/services/pages.h"
 #include "uefi/services/protocols.h"

@@ -54,6 +54,4 @@ EFI_STATUS parse_stub_options(const char* command_line) {
   return EFI_SUCCESS;
 }
 
-void load_options_hook(const CHAR16*&, uint32_t&) {}
-
 bool is_opt_spare_clear() { return !opt_spare; }

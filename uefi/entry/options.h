@@ -7,7 +7,4 @@
 // fails only for want of memory, and then changes nothing. `command_line` may be null.
 EFI_STATUS parse_stub_options(const char* command_line);
 
-// The file loader shows the load options to this before it scans them. It leaves them as they are.
-void load_options_hook(const CHAR16*& options, uint32_t& size);
-
 bool is_opt_spare_clear();

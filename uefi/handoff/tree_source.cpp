@@ -2,10 +2,10 @@
 
 #include <libfdt.h>
 
-#include "uefi/entry/file_loader.h"
 #include "uefi/handoff/device_tree.h"
 #include "uefi/handoff/secure_boot.h"
 #include "uefi/services/config_table.h"
+#include "uefi/services/file_loader.h"
 #include "uefi/services/message.h"
 #include "uefi/text/matching.h"
 

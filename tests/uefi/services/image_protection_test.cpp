@@ -1,4 +1,4 @@
-#include "uefi/tables/image_protection.h"
+#include "uefi/services/image_protection.h"
 
 #include "tests/support/fake_firmware.h"
 

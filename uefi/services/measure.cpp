@@ -1,4 +1,4 @@
-#include "uefi/entry/measure.h"
+#include "uefi/services/measure.h"
 
 #include <string.h>
 

@@ -13,3 +13,6 @@
 EFI_STATUS load_files_from_option(const EFI_LOADED_IMAGE_PROTOCOL& image, std::u16string_view word,
                                   uint32_t soft_limit, uint32_t hard_limit, uint32_t* address,
                                   uint32_t* size);
+
+// The file loader shows the load options to this before it scans them. It leaves them as they are.
+void load_options_hook(const CHAR16*& options, uint32_t& size);

@@ -1,4 +1,4 @@
-#include "uefi/entry/open_file.h"
+#include "uefi/services/open_file.h"
 
 #include <string.h>
 

@@ -1,4 +1,4 @@
-#include "uefi/entry/file_loader.h"
+#include "uefi/services/file_loader.h"
 
 #include "tests/support/fake_files.h"
 

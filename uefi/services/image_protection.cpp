@@ -1,4 +1,4 @@
-#include "uefi/tables/image_protection.h"
+#include "uefi/services/image_protection.h"
 
 #include "uefi/api/memory_attribute.h"
 #include "uefi/services/message.h"

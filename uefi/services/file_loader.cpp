@@ -1,12 +1,11 @@
-#include "uefi/entry/file_loader.h"
+#include "uefi/services/file_loader.h"
 
 #include <string.h>
 
 #include <optional>
 
-#include "uefi/entry/open_file.h"
-#include "uefi/entry/options.h"
 #include "uefi/services/message.h"
+#include "uefi/services/open_file.h"
 #include "uefi/services/pages.h"
 
 namespace {
@@ -98,3 +97,5 @@ EFI_STATUS load_files_from_option(const EFI_LOADED_IMAGE_PROTOCOL& image, std::u
   *address = contents.release();
   return *size != 0 ? EFI_SUCCESS : EFI_NOT_READY;
 }
+
+void load_options_hook(const CHAR16*&, uint32_t&) {}
