@@ -8,8 +8,8 @@
 #include "tests/support/fake_files.h"
 #include "tests/support/fake_tpm.h"
 #include "tests/support/table.h"
-#include "uefi/entry/initrd.h"
 #include "uefi/services/memory_map.h"
+#include "uefi/tables/initrd.h"
 #include "uefi/tables/random_seed.h"
 #include "uefi/tables/screen.h"
 

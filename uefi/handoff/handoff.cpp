@@ -1,13 +1,13 @@
 #include "uefi/handoff/handoff.h"
 
 #include "startup/uefi_handoff.h"
-#include "uefi/entry/cpu_state.h"
 #include "uefi/handoff/device_tree.h"
 #include "uefi/handoff/exit.h"
 #include "uefi/handoff/runtime_map.h"
 #include "uefi/handoff/tree_source.h"
 #include "uefi/services/message.h"
 #include "uefi/services/settings.h"
+#include "uefi/tables/cpu_state.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "uefi/entry/cpu_state.h"
+#include "uefi/tables/cpu_state.h"
 
 #include "uefi/services/config_table.h"
 #include "uefi/services/message.h"

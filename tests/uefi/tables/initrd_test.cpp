@@ -1,4 +1,4 @@
-#include "uefi/entry/initrd.h"
+#include "uefi/tables/initrd.h"
 
 #include "tests/support/fake_devices.h"
 #include "tests/support/fake_files.h"

@@ -1,4 +1,4 @@
-#include "uefi/entry/initrd.h"
+#include "uefi/tables/initrd.h"
 
 #include "uefi/api/load_file.h"
 #include "uefi/services/config_table.h"

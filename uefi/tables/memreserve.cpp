@@ -1,4 +1,4 @@
-#include "uefi/entry/memreserve.h"
+#include "uefi/tables/memreserve.h"
 
 #include "uefi/services/config_table.h"
 #include "uefi/services/message.h"
