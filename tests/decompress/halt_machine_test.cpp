@@ -20,10 +20,7 @@ void change_the_check_type(boot_image& image) {
 }
 
 // The start-up path believes the word, and moves the image to where the true kernel has yet to end.
-void shrink_the_size_word(boot_image& image) {
-  image.kernel.resize(image.kernel.size() - 0x8000);
-  set_word(image.file, image["decompressed_size_word"], static_cast<uint32_t>(image.kernel.size()));
-}
+void shrink_the_size_word(boot_image& image) { image.claim_kernel_size(image.kernel.size() - 0x8000); }
 
 // As an erased flash block would: the header keeps its control byte, and claims more than the kernel has
 // left.

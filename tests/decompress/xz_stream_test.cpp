@@ -72,8 +72,9 @@ TEST_F(XzStream, NeedsRoomForTheKernelAndNotAByteMore) {
       const bytes stream = compress("crc32", "--arm");
       EXPECT_EQ(unpack(stream, size), "");
       EXPECT_EQ(unpack(stream, size + 1), "");
-      for (const size_t too_small : {size - 1, size / 2, size_t{0}})
+      for (const size_t too_small : {size - 1, size / 2, size_t{0}}) {
         EXPECT_EQ(unpack(stream, too_small), corrupt);
+      }
     }
   }
 }

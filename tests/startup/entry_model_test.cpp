@@ -51,8 +51,7 @@ TEST(Entry, CanRunItsCopyAtTheTopOfTheAddressSpace) {
 
 TEST(Entry, CanRunItsCopyAboveAHugeKernel) {
   boot_image image;
-  image.kernel.resize(256 << 20);
-  set_word(image.file, image["decompressed_size_word"], 256 << 20);
+  image.claim_kernel_size(256 << 20);
   // The second image straddles 2 GiB, where a signed comparison would cut the copy short.
   for (const uint32_t address : {0x40008000u, 0x7FFF8000u}) {
     processor_model cpu(lpae_processor, image, address);

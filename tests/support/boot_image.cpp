@@ -54,6 +54,11 @@ uint32_t boot_image::moved_address(uint32_t load_address, uint32_t destination) 
   return load_address + (new_base - source);
 }
 
+void boot_image::claim_kernel_size(size_t size) {
+  kernel.resize(size);
+  set_word(file, (*this)["decompressed_size_word"], static_cast<uint32_t>(size));
+}
+
 const boot_image::symbol& boot_image::symbol_named(const std::string& name) const {
   const auto found = symbols_.find(name);
   if (found == symbols_.end()) throw std::out_of_range("the image has no symbol " + name);

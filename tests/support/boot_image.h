@@ -26,6 +26,9 @@ class boot_image {
   // of its offset 0, although the copy leaves its first bytes out.
   uint32_t moved_address(uint32_t load_address, uint32_t destination) const;
 
+  // Makes the size word and `kernel` say `size`. The compressed stream stays as it is.
+  void claim_kernel_size(size_t size);
+
   bytes kernel;
   bytes file;
 
